@@ -1,0 +1,85 @@
+#include "components/real/disk_files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace vandrelo {
+
+QString DiskFiles::lookup(const QString& path, bool includeFolders) const {
+    if (path.isEmpty()) {
+        return {};
+    }
+    const QFileInfo info(path);
+    if (!info.exists() || (info.isDir() && !includeFolders)) {
+        return {};
+    }
+    const QString wanted = info.fileName();
+    if (wanted.isEmpty()) {
+        return path;  // the root folder, or a folder path given with a closing separator
+    }
+    // On a case-insensitive volume the stat above also succeeds for another spelling, so the
+    // name is read back from the folder itself, as stored.
+    QString sameButCase;
+    QDirIterator entries(info.absolutePath(), QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                  QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
+        if (name == wanted) {
+            return name;
+        }
+        if (sameButCase.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0) {
+            sameButCase = name;
+        }
+    }
+    return sameButCase;
+}
+
+bool DiskFiles::copyOver(const QString& from, const QString& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = source.read(buffer, sizeof buffer);
+        if (got < 0) {
+            target.cancelWriting();
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (target.write(buffer, got) != got) {
+            target.cancelWriting();
+            return false;
+        }
+    }
+    return target.commit();
+}
+
+bool DiskFiles::remove(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        return true;
+    }
+    return file.remove();
+}
+
+bool DiskFiles::isWritableFolder(const QString& folder) const {
+    if (!QFileInfo(folder).isDir()) {
+        return false;
+    }
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vandrelo-probe-XXXXXX")));
+    return probe.open();
+}
+
+}  // namespace vandrelo

@@ -1,0 +1,126 @@
+#include "editor/editing/frm_archivio.h"
+
+#include "common/ui/twips.h"
+#include "editor/editing/program_info.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace vandrelo {
+
+namespace {
+
+template <typename Widget>
+Widget* place(Widget* widget, const QString& name, const QRect& geometry) {
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+}  // namespace
+
+FrmArchivio::FrmArchivio(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmArchivio"));
+    setWindowTitle(editor_info::kTitle);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAcceptDrops(true);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    createMenus();
+    createControls();
+    setFixedSize(twips(10815) - 8, twips(8175) - 38 - menuBar()->sizeHint().height());
+}
+
+QAction* FrmArchivio::addAction(QMenu* menu, const QString& name, const QString& caption) {
+    auto* action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+QAction* FrmArchivio::action(const QString& name) const { return findChild<QAction*>(name); }
+
+void FrmArchivio::createMenus() {
+    QMenu* archive = menuBar()->addMenu(QStringLiteral("Archivio"));
+    archive->setObjectName(QStringLiteral("MenuArchivio"));
+    addAction(archive, QStringLiteral("mnNuovo"), QStringLiteral("Nuovo"));
+    addAction(archive, QStringLiteral("Apri"), QStringLiteral("Apri"));
+    addAction(archive, QStringLiteral("Importax"), QStringLiteral("Importa"));
+    archive->addSeparator();
+    addAction(archive, QStringLiteral("Salva"), QStringLiteral("Salva"));
+    addAction(archive, QStringLiteral("SalvaNome"), QStringLiteral("Salva con nome"));
+    addAction(archive, QStringLiteral("mncomprimi"), QStringLiteral("Salva e Compatta"));
+    archive->addSeparator();
+    addAction(archive, QStringLiteral("mnsorvanta"), QStringLiteral("Sorvanta"));
+    archive->addSeparator();
+    addAction(archive, QStringLiteral("mnesci"), QStringLiteral("Esci"));
+
+    QMenu* songs = menuBar()->addMenu(QStringLiteral("Brani"));
+    songs->setObjectName(QStringLiteral("MenuBrani"));
+    addAction(songs, QStringLiteral("Nuovo"), QStringLiteral("Nuovo brano"));
+    addAction(songs, QStringLiteral("mnimporta"), QStringLiteral("Importa da MP3"));
+    addAction(songs, QStringLiteral("elimina"), QStringLiteral("Elimina brano"));
+    songs->addSeparator();
+    addAction(songs, QStringLiteral("scalette"), QStringLiteral("Gestione scalette"));
+}
+
+void FrmArchivio::createControls() {
+    auto* canvas = new QWidget(this);
+    canvas->setObjectName(QStringLiteral("FrmArchivioCanvas"));
+    setCentralWidget(canvas);
+
+    auto* count = place(new QLabel(QStringLiteral("Canzoni: "), canvas), QStringLiteral("LblBrani"),
+                        twipsRect(120, 60, 3000, 300));
+    QFont bold = font();
+    bold.setBold(true);
+    count->setFont(bold);
+    place(new QLabel(canvas), QStringLiteral("Picture1"), twipsRect(5000, 0, 495, 435));
+    auto* file = place(new QLabel(QStringLiteral("File Archivio: "), canvas), QStringLiteral("LblFile"),
+                       twipsRect(6000, 60, 4600, 300));
+    file->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* grid = place(new QTableView(canvas), QStringLiteral("DBGNewSongs"), twipsRect(60, 420, 10575, 4695));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* frame = place(new QGroupBox(QStringLiteral("Editing dati "), canvas), QStringLiteral("Frame1"),
+                        twipsRect(60, 5160, 8200, 2160));
+    struct Box {
+        const char* name;
+        const char* label;
+        int left, top, labelWidth, width;
+    };
+    const Box boxes[] = {
+        {"txtTitolo", "Titolo: ", 120, 300, 900, 3600},   {"txtAutore", "Autore: ", 120, 660, 900, 3600},
+        {"txtGroove1", "Groove 1: ", 120, 1020, 900, 3600}, {"txtGroove2", "Groove 2: ", 120, 1380, 900, 3600},
+        {"txtNote", "Note: ", 120, 1740, 900, 6900},       {"txtPag", "Pag.:", 4800, 300, 900, 700},
+        {"txtCapot", "Capotasto: ", 4800, 660, 900, 700},  {"txtBpm", "Bpm: ", 4800, 1020, 900, 700},
+    };
+    for (const Box& box : boxes) {
+        place(new QLabel(QString::fromUtf8(box.label), frame), QStringLiteral("lbl_") + QString::fromUtf8(box.name),
+              twipsRect(box.left, box.top + 30, box.labelWidth, 255));
+        place(new QLineEdit(frame), QString::fromUtf8(box.name),
+              twipsRect(box.left + box.labelWidth, box.top, box.width, 315));
+    }
+    place(new QCheckBox(QStringLiteral("Loop"), frame), QStringLiteral("chkLoop"), twipsRect(4800, 1380, 900, 315));
+    place(new QPushButton(QStringLiteral("Importa da MP3"), frame), QStringLiteral("Importa"),
+          twipsRect(6500, 300, 1550, 420));
+
+    auto* confirm = place(new QPushButton(QStringLiteral("Inserisci dati modificati"), canvas),
+                          QStringLiteral("cmdConferma"), twipsRect(8400, 5250, 2235, 600));
+    confirm->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
+    place(new QPushButton(QStringLiteral("Nuovo Brano"), canvas), QStringLiteral("CmdNew"),
+          twipsRect(8400, 5940, 2235, 420));
+    place(new QPushButton(QStringLiteral("Elimina Brano"), canvas), QStringLiteral("CmdDel"),
+          twipsRect(8400, 6450, 2235, 420));
+    place(new QPushButton(QStringLiteral("Esci"), canvas), QStringLiteral("Esci"), twipsRect(8400, 6960, 2235, 420));
+}
+
+}  // namespace vandrelo

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test (unit, window and end-to-end).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VANDRELO_TEST_BUILD:-$root/build-test}
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DVANDRELO_SANITIZE=ON -DVANDRELO_WERROR=ON -DBUILD_TESTING=ON
+cmake --build "$build" -j2
+cd "$build"
+ctest --output-on-failure -j2 --timeout 300
