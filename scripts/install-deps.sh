@@ -7,6 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3
+  mdbtools mdbtools-dev libglib2.0-dev
+  librtaudio-dev libmpg123-dev libsndfile1-dev libsamplerate0-dev librtmidi-dev libtag1-dev
+  jackd2 sox libsox-fmt-mp3 lame mpg123 eyed3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format
   xvfb xauth imagemagick x11-utils
@@ -26,6 +29,8 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
+  # jackd2 asks whether to enable real-time scheduling; the default answer is fine.
+  echo 'jackd2 jackd/tweak_rt_limits boolean false' | $SUDO debconf-set-selections 2>/dev/null || true
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
