@@ -36,11 +36,14 @@ void report(const Track& track, double elapsedMs) {
         maxLate = std::max(maxLate, std::abs(late));
         sumLate += std::abs(late);
     }
-    const double drift =
-        track.at.empty() ? 0.0 : track.at.back() - static_cast<double>(track.at.size()) * track.intervalMs;
-    std::printf("%-34s ticks %6zu / due %6ld   drift of last tick %+9.3f ms   mean |error| %7.3f ms   max %7.3f ms\n",
-                track.name, track.at.size(), due, drift, track.at.empty() ? 0.0 : sumLate / track.at.size(),
-                maxLate);
+    const double drift = track.at.empty() ? 0.0
+                                          : track.at.back() - static_cast<double>(track.at.size()) *
+                                                                  track.intervalMs;
+    std::printf(
+        "%-34s ticks %6zu / due %6ld   drift of last tick %+9.3f ms   mean |error| %7.3f ms   max "
+        "%7.3f ms\n",
+        track.name, track.at.size(), due, drift, track.at.empty() ? 0.0 : sumLate / track.at.size(),
+        maxLate);
 }
 
 }  // namespace

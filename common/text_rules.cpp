@@ -35,7 +35,9 @@ double leadingNumber(const QString& text) {
         ++i;
     }
     const qsizetype start = i;
-    auto isDigit = [&](qsizetype k) { return k < n && text.at(k).unicode() >= '0' && text.at(k).unicode() <= '9'; };
+    auto isDigit = [&](qsizetype k) {
+        return k < n && text.at(k).unicode() >= '0' && text.at(k).unicode() <= '9';
+    };
 
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
         ++i;

@@ -11,15 +11,18 @@ class WinColor {
 public:
     constexpr explicit WinColor(std::int32_t value) : value_(value) {}
     static constexpr WinColor fromRgb(int red, int green, int blue) {
-        return WinColor(static_cast<std::int32_t>((blue & 0xFF) << 16 | (green & 0xFF) << 8 |
-                                                  (red & 0xFF)));
+        return WinColor(
+            static_cast<std::int32_t>((blue & 0xFF) << 16 | (green & 0xFF) << 8 | (red & 0xFF)));
     }
     static constexpr WinColor system(int index) {
-        return WinColor(static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(index & 0xFF)));
+        return WinColor(
+            static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(index & 0xFF)));
     }
 
     constexpr std::int32_t value() const { return value_; }
-    constexpr bool isSystem() const { return (static_cast<std::uint32_t>(value_) & 0x80000000u) != 0; }
+    constexpr bool isSystem() const {
+        return (static_cast<std::uint32_t>(value_) & 0x80000000u) != 0;
+    }
     constexpr int systemIndex() const { return static_cast<int>(value_ & 0xFF); }
     constexpr int red() const { return value_ & 0xFF; }
     constexpr int green() const { return (value_ >> 8) & 0xFF; }

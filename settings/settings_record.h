@@ -10,7 +10,8 @@
 namespace vandrelo {
 
 // The optional columns of the song list, in the order of their flags in the settings file.
-inline constexpr int kOptionalColumnCount = 7;  // Pagina, Capotasto, BPM, Loop, Groove1, Groove2, Autore
+inline constexpr int kOptionalColumnCount =
+    7;  // Pagina, Capotasto, BPM, Loop, Groove1, Groove2, Autore
 // The columns with a stored width: Titoli, then the optional ones in the same order.
 inline constexpr int kWidthColumnCount = 8;
 inline constexpr int kMp3FolderCount = 10;

@@ -38,7 +38,7 @@ SystemRole roleFor(int index) {
             return {P::Active, P::WindowText};
         case 8:  // window text
             return {P::Active, P::Text};
-        case 9:  // caption text
+        case 9:   // caption text
         case 14:  // highlighted text
             return {P::Active, P::HighlightedText};
         case 10:  // active border

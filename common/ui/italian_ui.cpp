@@ -13,7 +13,8 @@ bool installItalianTranslations(QCoreApplication& app) {
     bool loaded = false;
     for (const char* catalogue : {"qtbase"}) {
         auto* translator = new QTranslator(&app);
-        if (translator->load(italian, QString::fromLatin1(catalogue), QStringLiteral("_"), folder)) {
+        if (translator->load(italian, QString::fromLatin1(catalogue), QStringLiteral("_"),
+                             folder)) {
             QCoreApplication::installTranslator(translator);
             loaded = true;
         } else {

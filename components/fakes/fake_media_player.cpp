@@ -13,7 +13,9 @@ double FakeMediaPlayer::duration() const {
     return durations_.value(fileName_, defaultDuration_);
 }
 
-bool FakeMediaPlayer::isPlaying() const { return playing_ && position() < duration(); }
+bool FakeMediaPlayer::isPlaying() const {
+    return playing_ && position() < duration();
+}
 
 void FakeMediaPlayer::play() {
     record(QStringLiteral("Play"));
@@ -59,9 +61,15 @@ void FakeMediaPlayer::setVolume(std::int32_t value) {
     volume_ = value;
 }
 
-void FakeMediaPlayer::setOptionA(bool on) { record(QStringLiteral("OptionA=%1").arg(on)); }
-void FakeMediaPlayer::setOptionB(bool on) { record(QStringLiteral("OptionB=%1").arg(on)); }
-void FakeMediaPlayer::setOptionC(bool on) { record(QStringLiteral("OptionC=%1").arg(on)); }
+void FakeMediaPlayer::setOptionA(bool on) {
+    record(QStringLiteral("OptionA=%1").arg(on));
+}
+void FakeMediaPlayer::setOptionB(bool on) {
+    record(QStringLiteral("OptionB=%1").arg(on));
+}
+void FakeMediaPlayer::setOptionC(bool on) {
+    record(QStringLiteral("OptionC=%1").arg(on));
+}
 void FakeMediaPlayer::setNumericOption(int value) {
     record(QStringLiteral("NumericOption=%1").arg(value));
 }

@@ -19,8 +19,9 @@ MessageAnswer ScriptedDialogs::message(const MessageRequest& request) {
             return answer;
         }
     }
-    const int index =
-        request.defaultButton >= 0 && request.defaultButton < possible.size() ? request.defaultButton : 0;
+    const int index = request.defaultButton >= 0 && request.defaultButton < possible.size()
+                          ? request.defaultButton
+                          : 0;
     return possible.at(index);
 }
 

@@ -37,7 +37,9 @@ void VirtualClock::advanceTo(double milliseconds) {
 
 FakeHiResTimer::FakeHiResTimer(VirtualClock& clock) : clock_(clock), order_(clock.attach(this)) {}
 
-FakeHiResTimer::~FakeHiResTimer() { clock_.detach(this); }
+FakeHiResTimer::~FakeHiResTimer() {
+    clock_.detach(this);
+}
 
 void FakeHiResTimer::setInterval(double milliseconds) {
     if (milliseconds == interval_) {

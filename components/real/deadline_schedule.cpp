@@ -15,7 +15,9 @@ std::int64_t DeadlineSchedule::deadlineOf(std::int64_t k) const {
     return anchor_ + static_cast<std::int64_t>(std::llround(static_cast<double>(k) * intervalNs_));
 }
 
-std::int64_t DeadlineSchedule::nextDeadline() const { return deadlineOf(count_); }
+std::int64_t DeadlineSchedule::nextDeadline() const {
+    return deadlineOf(count_);
+}
 
 void DeadlineSchedule::advance(std::int64_t now) {
     skipped_ = 0;
@@ -24,7 +26,8 @@ void DeadlineSchedule::advance(std::int64_t now) {
     }
     ++count_;
     if (deadlineOf(count_) <= now) {
-        const auto behind = static_cast<std::int64_t>(std::floor((now - anchor_) / intervalNs_)) + 1;
+        const auto behind =
+            static_cast<std::int64_t>(std::floor((now - anchor_) / intervalNs_)) + 1;
         skipped_ = behind - count_;
         count_ = behind;
         // Guard against the rounding of the division landing one short.

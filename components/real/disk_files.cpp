@@ -24,8 +24,8 @@ QString DiskFiles::lookup(const QString& path, bool includeFolders) const {
     // On a case-insensitive volume the stat above also succeeds for another spelling, so the
     // name is read back from the folder itself, as stored.
     QString sameButCase;
-    QDirIterator entries(info.absolutePath(), QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                  QDir::NoDotAndDotDot);
+    QDirIterator entries(info.absolutePath(),
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
         const QString name = entries.fileName();

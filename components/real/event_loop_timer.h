@@ -34,7 +34,9 @@ private:
 
 class EventLoopTimerFactory final : public TimerFactory {
 public:
-    std::unique_ptr<HiResTimer> createTimer() override { return std::make_unique<EventLoopTimer>(); }
+    std::unique_ptr<HiResTimer> createTimer() override {
+        return std::make_unique<EventLoopTimer>();
+    }
 };
 
 }  // namespace vandrelo

@@ -27,7 +27,9 @@ int ioctlRetrying(int fd, unsigned long request, void* argument) {
 
 PpdevPort::PpdevPort(QString deviceFolder) : deviceFolder_(std::move(deviceFolder)) {}
 
-PpdevPort::~PpdevPort() { close(); }
+PpdevPort::~PpdevPort() {
+    close();
+}
 
 QString PpdevPort::devicePath(const QString& name) const {
     static const QRegularExpression pattern(QStringLiteral("^LPT([1-9][0-9]*):?$"),

@@ -6,6 +6,8 @@ float SystemClock::secondsSinceMidnight() const {
     return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
 }
 
-QTime SystemClock::timeOfDay() const { return QTime::currentTime(); }
+QTime SystemClock::timeOfDay() const {
+    return QTime::currentTime();
+}
 
 }  // namespace vandrelo

@@ -13,7 +13,9 @@ namespace vandrelo {
 
 namespace {
 
-QWidget* owner() { return QApplication::activeWindow(); }
+QWidget* owner() {
+    return QApplication::activeWindow();
+}
 
 QMessageBox::StandardButton standardButton(MessageAnswer answer) {
     switch (answer) {
@@ -157,6 +159,8 @@ QString QtUserDialogs::chooseFolder(const QString& title, const QString& start) 
     return QFileDialog::getExistingDirectory(owner(), title, start);
 }
 
-void QtUserDialogs::beep() { QApplication::beep(); }
+void QtUserDialogs::beep() {
+    QApplication::beep();
+}
 
 }  // namespace vandrelo

@@ -45,7 +45,9 @@ QAction* FrmArchivio::addAction(QMenu* menu, const QString& name, const QString&
     return action;
 }
 
-QAction* FrmArchivio::action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* FrmArchivio::action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 void FrmArchivio::createMenus() {
     QMenu* archive = menuBar()->addMenu(QStringLiteral("Archivio"));
@@ -82,34 +84,41 @@ void FrmArchivio::createControls() {
     bold.setBold(true);
     count->setFont(bold);
     place(new QLabel(canvas), QStringLiteral("Picture1"), twipsRect(5000, 0, 495, 435));
-    auto* file = place(new QLabel(QStringLiteral("File Archivio: "), canvas), QStringLiteral("LblFile"),
-                       twipsRect(6000, 60, 4600, 300));
+    auto* file = place(new QLabel(QStringLiteral("File Archivio: "), canvas),
+                       QStringLiteral("LblFile"), twipsRect(6000, 60, 4600, 300));
     file->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* grid = place(new QTableView(canvas), QStringLiteral("DBGNewSongs"), twipsRect(60, 420, 10575, 4695));
+    auto* grid = place(new QTableView(canvas), QStringLiteral("DBGNewSongs"),
+                       twipsRect(60, 420, 10575, 4695));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto* frame = place(new QGroupBox(QStringLiteral("Editing dati "), canvas), QStringLiteral("Frame1"),
-                        twipsRect(60, 5160, 8200, 2160));
+    auto* frame = place(new QGroupBox(QStringLiteral("Editing dati "), canvas),
+                        QStringLiteral("Frame1"), twipsRect(60, 5160, 8200, 2160));
     struct Box {
         const char* name;
         const char* label;
         int left, top, labelWidth, width;
     };
     const Box boxes[] = {
-        {"txtTitolo", "Titolo: ", 120, 300, 900, 3600},   {"txtAutore", "Autore: ", 120, 660, 900, 3600},
-        {"txtGroove1", "Groove 1: ", 120, 1020, 900, 3600}, {"txtGroove2", "Groove 2: ", 120, 1380, 900, 3600},
-        {"txtNote", "Note: ", 120, 1740, 900, 6900},       {"txtPag", "Pag.:", 4800, 300, 900, 700},
-        {"txtCapot", "Capotasto: ", 4800, 660, 900, 700},  {"txtBpm", "Bpm: ", 4800, 1020, 900, 700},
+        {"txtTitolo", "Titolo: ", 120, 300, 900, 3600},
+        {"txtAutore", "Autore: ", 120, 660, 900, 3600},
+        {"txtGroove1", "Groove 1: ", 120, 1020, 900, 3600},
+        {"txtGroove2", "Groove 2: ", 120, 1380, 900, 3600},
+        {"txtNote", "Note: ", 120, 1740, 900, 6900},
+        {"txtPag", "Pag.:", 4800, 300, 900, 700},
+        {"txtCapot", "Capotasto: ", 4800, 660, 900, 700},
+        {"txtBpm", "Bpm: ", 4800, 1020, 900, 700},
     };
     for (const Box& box : boxes) {
-        place(new QLabel(QString::fromUtf8(box.label), frame), QStringLiteral("lbl_") + QString::fromUtf8(box.name),
+        place(new QLabel(QString::fromUtf8(box.label), frame),
+              QStringLiteral("lbl_") + QString::fromUtf8(box.name),
               twipsRect(box.left, box.top + 30, box.labelWidth, 255));
         place(new QLineEdit(frame), QString::fromUtf8(box.name),
               twipsRect(box.left + box.labelWidth, box.top, box.width, 315));
     }
-    place(new QCheckBox(QStringLiteral("Loop"), frame), QStringLiteral("chkLoop"), twipsRect(4800, 1380, 900, 315));
+    place(new QCheckBox(QStringLiteral("Loop"), frame), QStringLiteral("chkLoop"),
+          twipsRect(4800, 1380, 900, 315));
     place(new QPushButton(QStringLiteral("Importa da MP3"), frame), QStringLiteral("Importa"),
           twipsRect(6500, 300, 1550, 420));
 
@@ -120,7 +129,8 @@ void FrmArchivio::createControls() {
           twipsRect(8400, 5940, 2235, 420));
     place(new QPushButton(QStringLiteral("Elimina Brano"), canvas), QStringLiteral("CmdDel"),
           twipsRect(8400, 6450, 2235, 420));
-    place(new QPushButton(QStringLiteral("Esci"), canvas), QStringLiteral("Esci"), twipsRect(8400, 6960, 2235, 420));
+    place(new QPushButton(QStringLiteral("Esci"), canvas), QStringLiteral("Esci"),
+          twipsRect(8400, 6960, 2235, 420));
 }
 
 }  // namespace vandrelo

@@ -49,7 +49,9 @@ QAction* AudioWindow::addAction(QMenu* menu, const QString& name, const QString&
     return action;
 }
 
-QAction* AudioWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* AudioWindow::action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 void AudioWindow::createMenus() {
     QMenu* hardware = menuBar()->addMenu(QStringLiteral("Hardware"));
@@ -116,12 +118,14 @@ void AudioWindow::createControls() {
     title->setCursor(Qt::PointingHandCursor);
     place(new QLabel(canvas_), QStringLiteral("Picture1"), twipsRect(9480, 0, 495, 435));
 
-    auto* list = place(new QTableView(canvas_), QStringLiteral("DBGrid1"), twipsRect(60, 480, 5115, 5520));
+    auto* list =
+        place(new QTableView(canvas_), QStringLiteral("DBGrid1"), twipsRect(60, 480, 5115, 5520));
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->verticalHeader()->setDefaultSectionSize(18);
 
-    auto* rowLabels = place(new QGroupBox(canvas_), QStringLiteral("Frame4"), twipsRect(60, 5910, 5130, 645));
+    auto* rowLabels =
+        place(new QGroupBox(canvas_), QStringLiteral("Frame4"), twipsRect(60, 5910, 5130, 645));
     QFont bold = font();
     bold.setBold(true);
     auto* tit = place(new QLabel(rowLabels), QStringLiteral("Tit"), twipsRect(120, 120, 4800, 240));
@@ -136,11 +140,13 @@ void AudioWindow::createControls() {
 
     place(new QGroupBox(canvas_), QStringLiteral("Frame5"), twipsRect(60, 6480, 5130, 975));
 
-    auto* strip = place(new QTableView(canvas_), QStringLiteral("DBGrid2"), twipsRect(5220, 480, 5055, 1215));
+    auto* strip =
+        place(new QTableView(canvas_), QStringLiteral("DBGrid2"), twipsRect(5220, 480, 5055, 1215));
     strip->setSelectionBehavior(QAbstractItemView::SelectRows);
     strip->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto* notes = place(new QLabel(canvas_), QStringLiteral("Note"), twipsRect(5220, 1740, 5055, 1275));
+    auto* notes =
+        place(new QLabel(canvas_), QStringLiteral("Note"), twipsRect(5220, 1740, 5055, 1275));
     notes->setFrameShape(QFrame::Box);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notes->setWordWrap(true);
@@ -154,7 +160,8 @@ void AudioWindow::createControls() {
     small.setPointSizeF(7);
     master->setFont(small);
     master->adjustSize();
-    auto* volume = place(new QSlider(Qt::Vertical, canvas_), QStringLiteral("Vol1"), twipsRect(10260, 480, 480, 5070));
+    auto* volume = place(new QSlider(Qt::Vertical, canvas_), QStringLiteral("Vol1"),
+                         twipsRect(10260, 480, 480, 5070));
     volume->setRange(0, 32767);
     volume->setInvertedAppearance(true);
 }

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{120.5, QStringLiteral("120.5"), QStringLiteral(" 120.5")},
                       Case{9.75, QStringLiteral("9.75"), QStringLiteral(" 9.75")},
                       Case{0.1, QStringLiteral("0.1"), QStringLiteral(" 0.1")},
-                      Case{-2147483641, QStringLiteral("-2147483641"), QStringLiteral("-2147483641")},
+                      Case{-2147483641, QStringLiteral("-2147483641"),
+                           QStringLiteral("-2147483641")},
                       Case{1e20, QStringLiteral("1E+20"), QStringLiteral(" 1E+20")}));
 
 TEST(CountLabel, ShowsTwoBlanksBeforeTheDigits) {

@@ -9,7 +9,8 @@ namespace {
 TEST(Paths, JoinsProgramFoldersWithOneSeparator) {
     EXPECT_EQ(joinPath(QStringLiteral("/opt/vandrelo"), QStringLiteral("vuoto.vdr")),
               QStringLiteral("/opt/vandrelo/vuoto.vdr"));
-    EXPECT_EQ(joinPath(QStringLiteral("/"), QStringLiteral("vuoto.vdr")), QStringLiteral("/vuoto.vdr"));
+    EXPECT_EQ(joinPath(QStringLiteral("/"), QStringLiteral("vuoto.vdr")),
+              QStringLiteral("/vuoto.vdr"));
 }
 
 TEST(Paths, FileNamePartIsWhatFollowsTheLastSeparator) {

@@ -18,7 +18,8 @@ TEST(DiskFiles, LookupReturnsTheNameOnDiskOnlyForTheExactSpelling) {
     TempFolder folder;
     folder.write(QStringLiteral("rock/Song One.mp3"), "x");
     DiskFiles files;
-    EXPECT_EQ(files.lookup(folder.file(QStringLiteral("rock/Song One.mp3"))), QStringLiteral("Song One.mp3"));
+    EXPECT_EQ(files.lookup(folder.file(QStringLiteral("rock/Song One.mp3"))),
+              QStringLiteral("Song One.mp3"));
     EXPECT_EQ(files.lookup(folder.file(QStringLiteral("rock/song one.mp3"))), QString());
     EXPECT_EQ(files.lookup(folder.file(QStringLiteral("rock/missing.mp3"))), QString());
     EXPECT_EQ(files.lookup(QString()), QString());
@@ -31,13 +32,15 @@ TEST(DiskFiles, FoldersAreFoundOnlyWhenAsked) {
     DiskFiles files;
     EXPECT_EQ(files.lookup(folder.file(QStringLiteral("Rock"))), QString());
     EXPECT_EQ(files.lookup(folder.file(QStringLiteral("Rock")), true), QStringLiteral("Rock"));
-    EXPECT_EQ(files.lookup(folder.file(QStringLiteral("Rock/")), true), folder.file(QStringLiteral("Rock/")));
+    EXPECT_EQ(files.lookup(folder.file(QStringLiteral("Rock/")), true),
+              folder.file(QStringLiteral("Rock/")));
 }
 
 TEST(DiskFiles, CopyOverReplacesTheTarget) {
     TempFolder folder;
     const QString from = folder.write(QStringLiteral("vuoto.vdr"), "template");
-    const QString to = folder.write(QStringLiteral("sorvanta.vdr"), "an older and longer working copy");
+    const QString to =
+        folder.write(QStringLiteral("sorvanta.vdr"), "an older and longer working copy");
     DiskFiles files;
     ASSERT_TRUE(files.copyOver(from, to));
     EXPECT_EQ(TempFolder::read(to), QByteArray("template"));

@@ -60,8 +60,9 @@ TEST_F(FakePlayer, VolumeReadsBackAndEveryCallIsRecorded) {
     player.setOptionA(false);
     player.setNumericOption(1);
     player.position();  // position reads are polled constantly and not recorded
-    EXPECT_EQ(log.entries(), (QStringList{"MediaPlayer1.Volume=-2500", "MediaPlayer1.Volume?",
-                                          "MediaPlayer1.OptionA=0", "MediaPlayer1.NumericOption=1"}));
+    EXPECT_EQ(log.entries(),
+              (QStringList{"MediaPlayer1.Volume=-2500", "MediaPlayer1.Volume?",
+                           "MediaPlayer1.OptionA=0", "MediaPlayer1.NumericOption=1"}));
 }
 
 TEST_F(FakePlayer, UnloadedPlayerHasNoLength) {

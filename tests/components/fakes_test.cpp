@@ -23,8 +23,9 @@ TEST(ScriptedDialogs, AnswersFromTheScriptThenWithTheDefaultButton) {
 TEST(ScriptedDialogs, AnswerOutsideTheButtonSetFallsBackToTheDefault) {
     ScriptedDialogs dialogs;
     dialogs.answerNext(MessageAnswer::Yes);
-    EXPECT_EQ(dialogs.message({QStringLiteral("x"), {}, MessageIcon::None, MessageButtons::OkCancel, 0}),
-              MessageAnswer::Ok);
+    EXPECT_EQ(
+        dialogs.message({QStringLiteral("x"), {}, MessageIcon::None, MessageButtons::OkCancel, 0}),
+        MessageAnswer::Ok);
 }
 
 TEST(ScriptedDialogs, UnscriptedFileDialogsAreCancelled) {
@@ -54,7 +55,8 @@ TEST(FakePort, OpensOnlyListedPortsAndRecordsWrites) {
     port.close();
     EXPECT_EQ(port.readStatus(), 0);
     EXPECT_EQ(port.writes(), QList<int>{9});
-    EXPECT_EQ(log.entries(), (QStringList{"IO1.Open LPT2:", "IO1.Open LPT3:", "IO1.Write 9", "IO1.Close"}));
+    EXPECT_EQ(log.entries(),
+              (QStringList{"IO1.Open LPT2:", "IO1.Open LPT3:", "IO1.Write 9", "IO1.Close"}));
 }
 
 TEST(FakeFiles, CaseInsensitiveVolumeReturnsTheStoredName) {
@@ -73,7 +75,8 @@ TEST(FakeFiles, CopiesFailWhereTheTestSays) {
     files.addFile(QStringLiteral("/app/vuoto.vdr"), "template");
     files.addFolder(QStringLiteral("/ro"));
     files.setReadOnlyFolder(QStringLiteral("/ro"));
-    EXPECT_TRUE(files.copyOver(QStringLiteral("/app/vuoto.vdr"), QStringLiteral("/app/sorvanta.vdr")));
+    EXPECT_TRUE(
+        files.copyOver(QStringLiteral("/app/vuoto.vdr"), QStringLiteral("/app/sorvanta.vdr")));
     EXPECT_EQ(files.content(QStringLiteral("/app/sorvanta.vdr")), QByteArray("template"));
     EXPECT_FALSE(files.copyOver(QStringLiteral("/app/vuoto.vdr"), QStringLiteral("/ro/x.vdr")));
     EXPECT_FALSE(files.copyOver(QStringLiteral("/app/missing.vdr"), QStringLiteral("/app/y.vdr")));

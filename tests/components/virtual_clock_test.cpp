@@ -1,5 +1,5 @@
-#include "components/fakes/fake_clock.h"
 #include "components/fakes/virtual_clock.h"
+#include "components/fakes/fake_clock.h"
 #include "tests/support/qt_printers.h"
 
 #include <QStringList>
@@ -16,7 +16,8 @@ protected:
         auto made = timers.createTimer();
         made->setInterval(interval);
         HiResTimer* raw = made.get();
-        raw->setTickHandler([this, name] { ticks << QStringLiteral("%1@%2").arg(name).arg(time.now()); });
+        raw->setTickHandler(
+            [this, name] { ticks << QStringLiteral("%1@%2").arg(name).arg(time.now()); });
         return made;
     }
 
@@ -36,8 +37,8 @@ TEST_F(VirtualTime, TicksOfSeveralTimersComeOutInTimeOrder) {
     time.advance(160);
 
     // At 80 and 160 two timers are due together: the one made first ticks first.
-    EXPECT_EQ(ticks, (QStringList{"poll@40", "fade@50", "poll@80", "flash@80", "fade@100", "poll@120",
-                                  "fade@150", "poll@160", "flash@160"}));
+    EXPECT_EQ(ticks, (QStringList{"poll@40", "fade@50", "poll@80", "flash@80", "fade@100",
+                                  "poll@120", "fade@150", "poll@160", "flash@160"}));
     EXPECT_EQ(time.now(), 160);
 }
 

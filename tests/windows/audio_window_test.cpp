@@ -24,17 +24,20 @@ TEST(AudioWindow, CaptionAndMenusOfTheDesign) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     const QMenuBar* bar = window.menuBar();
-    EXPECT_EQ(menuBarTitles(bar), (QStringList{"Hardware", "Archivio", "Funzioni", "Filtri", "Help"}));
-    EXPECT_EQ(menuLayout(menuTitled(bar, QStringLiteral("Hardware"))),
-              (QStringList{"MenuCollegaHW:Collega", "MenuScollegaHW:Scollega", "-", "MenuEsci:Esci"}));
+    EXPECT_EQ(menuBarTitles(bar),
+              (QStringList{"Hardware", "Archivio", "Funzioni", "Filtri", "Help"}));
+    EXPECT_EQ(
+        menuLayout(menuTitled(bar, QStringLiteral("Hardware"))),
+        (QStringList{"MenuCollegaHW:Collega", "MenuScollegaHW:Scollega", "-", "MenuEsci:Esci"}));
     EXPECT_EQ(menuLayout(menuTitled(bar, QStringLiteral("Archivio"))),
               (QStringList{"apri:Apri", "-", "brimolta:Brimolta", "-", "mnAggiorna:Aggiorna"}));
     EXPECT_EQ(menuLayout(menuTitled(bar, QStringLiteral("Funzioni"))),
               (QStringList{"MenuConf:Configurazioni", "MenuDiag:Diagnostica", "MenuVer:Verifiche",
                            "metromn:Metronomo"}));
-    EXPECT_EQ(menuLayout(menuTitled(bar, QStringLiteral("Filtri"))),
-              (QStringList{"Menututto:Mostra tutto", "mnCerca:Cerca", "-", "MenuLoop:Visualizza Loop",
-                           "MenuMp3:Visualizza Mp3", "-", "[Filtrivari:Filtri]"}));
+    EXPECT_EQ(
+        menuLayout(menuTitled(bar, QStringLiteral("Filtri"))),
+        (QStringList{"Menututto:Mostra tutto", "mnCerca:Cerca", "-", "MenuLoop:Visualizza Loop",
+                     "MenuMp3:Visualizza Mp3", "-", "[Filtrivari:Filtri]"}));
     EXPECT_EQ(menuLayout(menuTitled(bar, QStringLiteral("Help"))),
               (QStringList{"MenuHelp:Help", "MenuInfo:Informazioni"}));
 }
@@ -69,8 +72,10 @@ TEST(AudioWindow, ControlsStandWhereTheDesignPutsThem) {
         ASSERT_NE(widget, nullptr) << c.name;
         EXPECT_EQ(widget->geometry(), c.pixels) << c.name;
     }
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Numsongs"))->text(), QStringLiteral("Songs: 0"));
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Master"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Numsongs"))->text(),
+              QStringLiteral("Songs: 0"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+              QStringLiteral("Master"));
 }
 
 }  // namespace

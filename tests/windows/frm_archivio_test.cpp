@@ -25,8 +25,8 @@ TEST(FrmArchivio, CaptionAndMenusOfTheDesign) {
                            "SalvaNome:Salva con nome", "mncomprimi:Salva e Compatta", "-",
                            "mnsorvanta:Sorvanta", "-", "mnesci:Esci"}));
     EXPECT_EQ(menuLayout(menuTitled(bar, QStringLiteral("Brani"))),
-              (QStringList{"Nuovo:Nuovo brano", "mnimporta:Importa da MP3", "elimina:Elimina brano", "-",
-                           "scalette:Gestione scalette"}));
+              (QStringList{"Nuovo:Nuovo brano", "mnimporta:Importa da MP3", "elimina:Elimina brano",
+                           "-", "scalette:Gestione scalette"}));
 }
 
 TEST(FrmArchivio, EditBoxesAndButtonsExist) {
