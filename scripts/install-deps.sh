@@ -12,7 +12,7 @@ packages=(
   jackd2 sox libsox-fmt-mp3 lame mpg123 eyed3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format
-  xvfb xauth imagemagick x11-utils
+  xvfb xauth imagemagick x11-utils xdotool
   fonts-dejavu-core
 )
 

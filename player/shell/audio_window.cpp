@@ -1,14 +1,27 @@
 #include "player/shell/audio_window.h"
 
+#include "common/ui/clickable_label.h"
+#include "common/ui/color_resolver.h"
 #include "common/ui/twips.h"
+#include "player/shell/player.h"
 #include "player/shell/program_info.h"
+#include "player/shell/record_set_model.h"
+#include "settings/ui/impspath_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTableView>
 
@@ -23,6 +36,34 @@ Widget* place(Widget* widget, const QString& name, const QRect& geometry) {
     return widget;
 }
 
+// A coloured indicator, as the design's picture boxes used as LEDs.
+QLabel* led(QWidget* parent, const QString& name, const QRect& geometry, const QColor& colour) {
+    auto* box = place(new QLabel(parent), name, geometry);
+    box->setFrameShape(QFrame::Panel);
+    box->setFrameShadow(QFrame::Sunken);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, colour);
+    box->setPalette(palette);
+    return box;
+}
+
+QLabel* caption(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
+    return place(new QLabel(text, parent), name, geometry);
+}
+
+QPushButton* optionButton(QWidget* parent, const QString& name, const QString& text,
+                          const QRect& geometry, QButtonGroup* group) {
+    auto* button = place(new QPushButton(text, parent), name, geometry);
+    button->setCheckable(true);
+    group->addButton(button);
+    return button;
+}
+
+const QColor kRed(0xFF, 0, 0);
+const QColor kGrey(0x80, 0x80, 0x80);
+const QColor kGreen(0, 0xC0, 0);
+
 }  // namespace
 
 AudioWindow::AudioWindow(QWidget* parent) : QMainWindow(parent) {
@@ -35,13 +76,14 @@ AudioWindow::AudioWindow(QWidget* parent) : QMainWindow(parent) {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8.25);
     setFont(font);
-
     createMenus();
     createControls();
     // The visible part ends just after the master volume slider and its label; the controls
     // further right lie outside the window, as designed.
     resize(twips(10875), twips(7470) + menuBar()->sizeHint().height());
 }
+
+AudioWindow::~AudioWindow() = default;
 
 QAction* AudioWindow::addAction(QMenu* menu, const QString& name, const QString& caption) {
     auto* action = menu->addAction(caption);
@@ -103,11 +145,10 @@ void AudioWindow::createControls() {
     setCentralWidget(canvas_);
 
     place(new QComboBox(canvas_), QStringLiteral("CmbScalette"), twipsRect(120, 120, 1755, 315));
-    auto* count = place(new QLabel(QStringLiteral("Songs: 0"), canvas_), QStringLiteral("Numsongs"),
-                        twipsRect(1980, 180, 1500, 255));
-    count->adjustSize();
+    caption(canvas_, QStringLiteral("Numsongs"), QStringLiteral("Songs: 0"),
+            twipsRect(1980, 180, 1600, 255));
 
-    auto* title = place(new QLabel(player_info::kTitle, canvas_), QStringLiteral("Titolo"),
+    auto* title = place(new ClickableLabel(player_info::kTitle, canvas_), QStringLiteral("Titolo"),
                         twipsRect(3720, 0, 2925, 540));
     QFont titleFont(QStringLiteral("Serif"));
     titleFont.setPointSize(20);
@@ -118,44 +159,49 @@ void AudioWindow::createControls() {
     title->setCursor(Qt::PointingHandCursor);
     place(new QLabel(canvas_), QStringLiteral("Picture1"), twipsRect(9480, 0, 495, 435));
 
-    auto* list =
-        place(new QTableView(canvas_), QStringLiteral("DBGrid1"), twipsRect(60, 480, 5115, 5520));
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->verticalHeader()->setDefaultSectionSize(18);
+    for (const char* name : {"DBGrid1", "DBGrid2"}) {
+        auto* grid = new QTableView(canvas_);
+        grid->setObjectName(QString::fromLatin1(name));
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);  // the whole current row marked
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->verticalHeader()->setDefaultSectionSize(18);
+        grid->verticalHeader()->setFixedWidth(14);
+    }
+    grid(Grid::List)->setGeometry(twipsRect(60, 480, 5115, 5520));
+    grid(Grid::Strip)->setGeometry(twipsRect(5220, 480, 5055, 1215));
 
     auto* rowLabels =
         place(new QGroupBox(canvas_), QStringLiteral("Frame4"), twipsRect(60, 5910, 5130, 645));
+    auto* tit =
+        caption(rowLabels, QStringLiteral("Tit"), QString(), twipsRect(120, 100, 4800, 240));
     QFont bold = font();
     bold.setBold(true);
-    auto* tit = place(new QLabel(rowLabels), QStringLiteral("Tit"), twipsRect(120, 120, 4800, 240));
     tit->setFont(bold);
-    place(new QLabel(rowLabels), QStringLiteral("Aut"), twipsRect(120, 360, 2400, 240));
-    place(new QLabel(QStringLiteral("Pagina:"), rowLabels), QStringLiteral("LabelPagina"),
-          twipsRect(2600, 360, 700, 240));
-    place(new QLabel(rowLabels), QStringLiteral("Pag"), twipsRect(3300, 360, 450, 240));
-    place(new QLabel(QStringLiteral("Capotasto:"), rowLabels), QStringLiteral("LabelCapotasto"),
-          twipsRect(3800, 360, 850, 240));
-    place(new QLabel(rowLabels), QStringLiteral("Cap"), twipsRect(4650, 360, 450, 240));
+    caption(rowLabels, QStringLiteral("Aut"), QString(), twipsRect(120, 360, 2400, 240));
+    caption(rowLabels, QStringLiteral("LabelPagina"), QStringLiteral("Pagina:"),
+            twipsRect(2600, 360, 700, 240));
+    caption(rowLabels, QStringLiteral("Pag"), QString(), twipsRect(3300, 360, 450, 240));
+    caption(rowLabels, QStringLiteral("LabelCapotasto"), QStringLiteral("Capotasto:"),
+            twipsRect(3800, 360, 850, 240));
+    caption(rowLabels, QStringLiteral("Cap"), QString(), twipsRect(4650, 360, 450, 240));
 
-    place(new QGroupBox(canvas_), QStringLiteral("Frame5"), twipsRect(60, 6480, 5130, 975));
-
-    auto* strip =
-        place(new QTableView(canvas_), QStringLiteral("DBGrid2"), twipsRect(5220, 480, 5055, 1215));
-    strip->setSelectionBehavior(QAbstractItemView::SelectRows);
-    strip->setSelectionMode(QAbstractItemView::SingleSelection);
+    createPlayingOptions(
+        place(new QGroupBox(canvas_), QStringLiteral("Frame5"), twipsRect(60, 6480, 5130, 975)));
 
     auto* notes =
-        place(new QLabel(canvas_), QStringLiteral("Note"), twipsRect(5220, 1740, 5055, 1275));
+        caption(canvas_, QStringLiteral("Note"), QString(), twipsRect(5220, 1740, 5055, 1275));
     notes->setFrameShape(QFrame::Box);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notes->setWordWrap(true);
 
-    place(new QGroupBox(canvas_), QStringLiteral("Frame2"), twipsRect(5220, 3000, 5055, 2595));
-    place(new QGroupBox(canvas_), QStringLiteral("Frame1"), twipsRect(5220, 5520, 5475, 1935));
+    createConnectionFrame(
+        place(new QGroupBox(canvas_), QStringLiteral("Frame2"), twipsRect(5220, 3000, 5055, 2595)));
+    createPlayersFrame(
+        place(new QGroupBox(canvas_), QStringLiteral("Frame1"), twipsRect(5220, 5520, 5475, 1935)));
 
-    auto* master = place(new QLabel(QStringLiteral("Master"), canvas_), QStringLiteral("Label2"),
-                         twipsRect(10275, 240, 600, 255));
+    auto* master = caption(canvas_, QStringLiteral("Label2"), QStringLiteral("Master"),
+                           twipsRect(10275, 240, 600, 255));
     QFont small = master->font();
     small.setPointSizeF(7);
     master->setFont(small);
@@ -163,7 +209,282 @@ void AudioWindow::createControls() {
     auto* volume = place(new QSlider(Qt::Vertical, canvas_), QStringLiteral("Vol1"),
                          twipsRect(10260, 480, 480, 5070));
     volume->setRange(0, 32767);
+    volume->setValue(0);
+    volume->setTickInterval(640);
+    volume->setTickPosition(QSlider::TicksRight);
+    volume->setInvertedAppearance(true);  // 0, the loudest, at the top
+
+    // Beyond the width the window keeps.
+    auto* exit = place(new QPushButton(QStringLiteral("Esci"), canvas_), QStringLiteral("Esci"),
+                       twipsRect(11000, 600, 900, 375));
+    exit->setToolTip(QStringLiteral("Esce da Sorvanta"));
+    auto* diag = place(new QPushButton(QStringLiteral("Diag"), canvas_),
+                       QStringLiteral("DiagnosticaButt"), twipsRect(11000, 1100, 900, 375));
+    diag->setToolTip(QStringLiteral("Diagnostica"));
+    place(new QScrollBar(Qt::Vertical, canvas_), QStringLiteral("Vol2"),
+          twipsRect(11000, 1600, 255, 2000));
+    caption(canvas_, QStringLiteral("Test"), QStringLiteral("Test"),
+            twipsRect(11000, 3800, 900, 255))
+        ->hide();
+
+    listModel_ = nullptr;
+    stripModel_ = nullptr;
+}
+
+void AudioWindow::createPlayingOptions(QWidget* frame) {
+    auto* stopend = place(new QCheckBox(QStringLiteral("Stop dopo ogni brano"), frame),
+                          QStringLiteral("Stopend"), twipsRect(120, 150, 2500, 255));
+    stopend->setChecked(true);
+    place(new QCheckBox(QStringLiteral("2 riproduttori audio"), frame), QStringLiteral("NumPlayer"),
+          twipsRect(120, 420, 2500, 255));
+    auto* fade = place(new QCheckBox(QStringLiteral("Fade out"), frame), QStringLiteral("Fade"),
+                       twipsRect(2700, 150, 1100, 255));
+    fade->setChecked(true);
+    fade->setEnabled(false);
+    auto* fadein = place(new QCheckBox(QStringLiteral("Fade in"), frame), QStringLiteral("Fadein"),
+                         twipsRect(3900, 150, 1100, 255));
+    fadein->setEnabled(false);
+    auto* speed = place(new QSlider(Qt::Horizontal, frame), QStringLiteral("HSFade"),
+                        twipsRect(2700, 450, 1500, 300));
+    speed->setRange(50, 600);
+    speed->setValue(50);
+    speed->setTickInterval(30);
+    speed->setTickPosition(QSlider::TicksBelow);
+    caption(frame, QStringLiteral("FadeDurata"), QStringLiteral("11 Sec"),
+            twipsRect(4250, 480, 800, 255));
+}
+
+void AudioWindow::createConnectionFrame(QWidget* frame) {
+    caption(frame, QStringLiteral("LabelConnessione"), QStringLiteral("Connessione"),
+            twipsRect(90, 150, 1100, 240));
+    led(frame, QStringLiteral("LedConnect"), twipsRect(120, 420, 300, 240), kRed);
+    caption(frame, QStringLiteral("LabelPedali"), QStringLiteral("Pedali"),
+            twipsRect(90, 720, 1100, 240));
+    led(frame, QStringLiteral("LedPed1"), twipsRect(120, 990, 300, 240), kGrey);
+    led(frame, QStringLiteral("LedPed2"), twipsRect(540, 990, 300, 240), kGrey);
+    auto* connect = place(new QPushButton(QStringLiteral("Collega"), frame),
+                          QStringLiteral("Collega"), twipsRect(60, 1320, 780, 345));
+    connect->setToolTip(QStringLiteral("Attiva il collegamento con l'hardware esterno"));
+    auto* disconnect = place(new QPushButton(QStringLiteral("Scollega"), frame),
+                             QStringLiteral("Scollega"), twipsRect(870, 1320, 780, 345));
+    disconnect->setToolTip(QStringLiteral("Disattiva il collegamento con l'hardware esterno"));
+    auto* help = place(new QPushButton(QStringLiteral("Help"), frame), QStringLiteral("Istruzioni"),
+                       twipsRect(60, 1740, 520, 345));
+    help->setToolTip(QStringLiteral("Istruzioni"));
+    auto* config = place(new QPushButton(QStringLiteral("Config"), frame),
+                         QStringLiteral("ButPath"), twipsRect(600, 1740, 520, 345));
+    config->setToolTip(QStringLiteral("Configurazione dei parametri"));
+    place(new QPushButton(QStringLiteral("Verif"), frame), QStringLiteral("Utility"),
+          twipsRect(1140, 1740, 520, 345));
+    led(frame, QStringLiteral("LedIstrs"), twipsRect(120, 2190, 300, 240), kGreen);
+    caption(frame, QStringLiteral("LabelAntirmb"), QStringLiteral("Antirmb"),
+            twipsRect(480, 2190, 700, 240));
+    led(frame, QStringLiteral("LedPreload"), twipsRect(1020, 2190, 300, 240), kRed);
+    caption(frame, QStringLiteral("LabelBuffer"), QStringLiteral("Buffer"),
+            twipsRect(1380, 2190, 600, 240));
+
+    auto* filters = place(new QGroupBox(QStringLiteral("Filtri"), frame), QStringLiteral("Frame3"),
+                          twipsRect(1740, 90, 3255, 2445));
+    auto* group = new QButtonGroup(filters);
+    group->setObjectName(QStringLiteral("FilterGroup"));
+    group->setExclusive(true);
+    optionButton(filters, QStringLiteral("VisTutto"), QStringLiteral("Mostra tutto [F9]"),
+                 twipsRect(60, 240, 1560, 330), group)
+        ->setChecked(true);
+    optionButton(filters, QStringLiteral("VisLoop"), QStringLiteral("Loop [F11]"),
+                 twipsRect(1650, 240, 765, 330), group);
+    optionButton(filters, QStringLiteral("VisMp3"), QStringLiteral("Mp3 [F12]"),
+                 twipsRect(2430, 240, 765, 330), group);
+    for (int i = 0; i < 10; ++i) {
+        const int left = 60 + (i / 5) * 1590;
+        const int top = 630 + (i % 5) * 350;
+        caption(filters, QStringLiteral("LabelFiltro(%1)").arg(i), QString::number(i),
+                twipsRect(left, top + 50, 180, 240));
+        optionButton(filters, QStringLiteral("Filtro(%1)").arg(i), QString(),
+                     twipsRect(left + 200, top, 1350, 330), group);
+    }
+    auto* tappo =
+        place(new QLabel(filters), QStringLiteral("Tappo"), twipsRect(30, 600, 3195, 1800));
+    tappo->setAutoFillBackground(true);
+    tappo->raise();
+}
+
+void AudioWindow::createPlayersFrame(QWidget* frame) {
+    for (int i = 0; i < 2; ++i) {
+        auto* display = caption(frame, QStringLiteral("MediaPlayer%1").arg(i + 1), QString(),
+                                twipsRect(120, 180 + i * 840, 4400, 780));
+        display->setFrameShape(QFrame::StyledPanel);
+        display->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        display->setWordWrap(true);
+    }
+    auto* volume = place(new QSlider(Qt::Vertical, frame), QStringLiteral("HSVolumeMp3"),
+                         twipsRect(4680, 180, 300, 1500));
+    volume->setRange(0, 4000);
+    volume->setValue(100);
+    volume->setTickInterval(250);
+    volume->setTickPosition(QSlider::TicksRight);
     volume->setInvertedAppearance(true);
+    caption(frame, QStringLiteral("LabelVolMp3"), QStringLiteral("Vol. MP3"),
+            twipsRect(4580, 1680, 850, 240));
+}
+
+QTableView* AudioWindow::grid(Grid which) const {
+    return findChild<QTableView*>(which == Grid::List ? QStringLiteral("DBGrid1")
+                                                      : QStringLiteral("DBGrid2"));
+}
+
+RecordSetModel* AudioWindow::model(Grid which) const {
+    return which == Grid::List ? listModel_ : stripModel_;
+}
+
+void AudioWindow::attach(Player& player) {
+    player_ = &player;
+    listModel_ = new RecordSetModel(player.songList().data1(), this);
+    stripModel_ = new RecordSetModel(player.songList().data2(), this);
+    grid(Grid::List)->setModel(listModel_);
+    grid(Grid::Strip)->setModel(stripModel_);
+    for (Grid which : {Grid::List, Grid::Strip}) {
+        QTableView* view = grid(which);
+        connect(model(which), &RecordSetModel::currentRowChanged, view, [view](int row) {
+            if (row >= 0) {
+                view->selectRow(row);
+            } else {
+                view->clearSelection();
+            }
+        });
+    }
+    auto* views = findChild<QComboBox*>(QStringLiteral("CmbScalette"));
+    connect(views, &QComboBox::activated, this,
+            [this, views](int) { player_->songList().viewSwitch(views->currentText()); });
+    connect(findChild<QSlider*>(QStringLiteral("HSFade")), &QSlider::valueChanged, this,
+            [this](int value) {
+                player_->values().hsFade = value;
+                setFadeDurata(Player::fadeDurataCaption(value));
+            });
+    auto openSettings = [this] {
+        ensureSettingsWindow();
+        player_->settingsDialog().open();
+    };
+    connect(action(QStringLiteral("MenuConf")), &QAction::triggered, this, openSettings);
+    connect(findChild<QPushButton*>(QStringLiteral("ButPath")), &QPushButton::clicked, this,
+            openSettings);
+}
+
+void AudioWindow::setViewEntries(const QStringList& entries) {
+    auto* views = findChild<QComboBox*>(QStringLiteral("CmbScalette"));
+    const QSignalBlocker block(views);
+    views->clear();
+    views->addItems(entries);
+}
+
+void AudioWindow::showViewEntry(int index) {
+    auto* views = findChild<QComboBox*>(QStringLiteral("CmbScalette"));
+    const QSignalBlocker block(views);
+    views->setCurrentIndex(index);
+}
+
+void AudioWindow::setTappoVisible(bool visible) {
+    findChild<QLabel*>(QStringLiteral("Tappo"))->setVisible(visible);
+}
+
+void AudioWindow::setSongCount(const QString& caption) {
+    auto* label = findChild<QLabel*>(QStringLiteral("Numsongs"));
+    label->setText(caption);
+}
+
+void AudioWindow::applyColumns(Grid which, const QList<ColumnLayout>& columns) {
+    QTableView* view = grid(which);
+    RecordSetModel* columnsModel = model(which);
+    if (columnsModel == nullptr) {
+        return;
+    }
+    for (const ColumnLayout& column : columns) {
+        const int index = columnsModel->columnOf(column.field);
+        if (index < 0) {
+            continue;
+        }
+        view->setColumnHidden(index, !column.visible);
+        if (column.width.has_value()) {
+            view->setColumnWidth(index, static_cast<int>(*column.width));
+        }
+    }
+}
+
+void AudioWindow::focusList() {
+    grid(Grid::List)->setFocus();
+}
+
+void AudioWindow::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void AudioWindow::setMainWindowVisible(bool visible) {
+    setVisible(visible);
+}
+
+void AudioWindow::setFadeDurata(const QString& caption) {
+    findChild<QLabel*>(QStringLiteral("FadeDurata"))->setText(caption);
+}
+
+void AudioWindow::setFilterButtonCaption(int index, const QString& caption) {
+    if (auto* button = findChild<QPushButton*>(QStringLiteral("Filtro(%1)").arg(index))) {
+        button->setText(caption);
+    }
+}
+
+void AudioWindow::setFilterMenuCaption(int index, const QString& caption) {
+    if (QAction* entry = action(QStringLiteral("Filtrone(%1)").arg(index))) {
+        entry->setText(caption);
+    }
+}
+
+void AudioWindow::setGridLook(const SettingsRecord& settings) {
+    struct Look {
+        Grid grid;
+        const GridFont& font;
+        WinColor back;
+        WinColor fore;
+    };
+    const Look looks[] = {
+        {Grid::List, settings.listFont, settings.listBack, settings.listFore},
+        {Grid::Strip, settings.stripFont, settings.stripBack, settings.stripFore}};
+    for (const Look& look : looks) {
+        QTableView* view = grid(look.grid);
+        QFont font(look.font.name);
+        if (look.font.size > 0) {
+            font.setPointSizeF(look.font.size);
+        }
+        font.setBold(look.font.bold);
+        font.setItalic(look.font.italic);
+        view->setFont(font);
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Base, toQColor(look.back, QApplication::palette()));
+        palette.setColor(QPalette::Text, toQColor(look.fore, QApplication::palette()));
+        view->setPalette(palette);
+    }
+}
+
+void AudioWindow::ensureSettingsWindow() {
+    if (settingsWindow_ == nullptr && player_ != nullptr) {
+        settingsWindow_ = std::make_unique<ImpspathWindow>(player_->settingsDialog(), this);
+    }
+}
+
+void AudioWindow::endProgram() {
+    QCoreApplication::exit(0);
+}
+
+void AudioWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isMinimized()) {
+        return;
+    }
+    const QSize outer = frameGeometry().size();
+    const QSize frame = outer - size();
+    if (const std::optional<QSize> wanted =
+            Player::resizedOuterSize(outer.width() * 15, outer.height() * 15)) {
+        resize(twips(wanted->width()) - frame.width(), twips(wanted->height()) - frame.height());
+    }
 }
 
 }  // namespace vandrelo

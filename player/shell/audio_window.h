@@ -1,34 +1,72 @@
 #pragma once
 
+#include "player/shell/audio_view.h"
+
 #include <QMainWindow>
+
+#include <memory>
 
 class QAction;
 class QComboBox;
-class QFrame;
-class QGroupBox;
 class QLabel;
-class QMenu;
 class QTableView;
-class QSlider;
 
 namespace vandrelo {
 
-// The player's main window. It creates the controls and menus with the names of the design (also
-// their objectName) and leaves all behaviour to the procedures that drive it.
-class AudioWindow : public QMainWindow {
+class ImpspathWindow;
+class Player;
+class RecordSetModel;
+
+// The player's main window. It creates the controls and menus of the design (named as in the
+// design, also as objectName), forwards events to the player's procedures and shows what they
+// tell it; it holds no state of its own.
+class AudioWindow : public QMainWindow, public AudioView {
     Q_OBJECT
 
 public:
     explicit AudioWindow(QWidget* parent = nullptr);
+    ~AudioWindow() override;
+
+    // Connects the window to the player it shows; called once, before the player starts.
+    void attach(Player& player);
 
     QAction* action(const QString& name) const;
+    ImpspathWindow* settingsWindow() const { return settingsWindow_.get(); }
+
+    // AudioView
+    void setViewEntries(const QStringList& entries) override;
+    void showViewEntry(int index) override;
+    void setTappoVisible(bool visible) override;
+    void setSongCount(const QString& caption) override;
+    void applyColumns(Grid grid, const QList<ColumnLayout>& columns) override;
+    void focusList() override;
+    void setCaption(const QString& caption) override;
+    void setMainWindowVisible(bool visible) override;
+    void setFadeDurata(const QString& caption) override;
+    void setFilterButtonCaption(int index, const QString& caption) override;
+    void setFilterMenuCaption(int index, const QString& caption) override;
+    void setGridLook(const SettingsRecord& settings) override;
+    void ensureSettingsWindow() override;
+    void endProgram() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createMenus();
     void createControls();
+    void createPlayingOptions(QWidget* frame);
+    void createConnectionFrame(QWidget* frame);
+    void createPlayersFrame(QWidget* frame);
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
+    QTableView* grid(Grid which) const;
+    RecordSetModel* model(Grid which) const;
 
+    Player* player_ = nullptr;
     QWidget* canvas_ = nullptr;
+    RecordSetModel* listModel_ = nullptr;
+    RecordSetModel* stripModel_ = nullptr;
+    std::unique_ptr<ImpspathWindow> settingsWindow_;
 };
 
 }  // namespace vandrelo

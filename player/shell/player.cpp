@@ -1,0 +1,250 @@
+#include "player/shell/player.h"
+
+#include "archive/archive_error.h"
+#include "archive/archive_files.h"
+#include "common/paths.h"
+#include "settings/settings_codec.h"
+
+#include <QDir>
+#include <QSize>
+
+namespace vandrelo {
+
+namespace {
+
+const QString kConfigTitle = QStringLiteral("Sorvanta: Configurazione");
+
+}  // namespace
+
+Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& settingsFile,
+               AudioView& view)
+    : devices_(devices),
+      folders_(std::move(folders)),
+      settingsFile_(settingsFile),
+      view_(view),
+      timers_(devices.timers),
+      songList_(settings_, values_, view),
+      settingsDialog_(settings_, values_.selectedPathSlot, settingsFile, devices.files,
+                      devices.dialogs, *this) {}
+
+Player::~Player() = default;
+
+void Player::message(const QStringList& lines, const QString& title, MessageIcon icon) {
+    devices_.dialogs.message(
+        {lines.join(QStringLiteral("\r\n")), title, icon, MessageButtons::Ok, 0});
+}
+
+QString Player::fadeDurataCaption(int hsFade) {
+    return QString::number(hsFade * 37 / 1000) + QStringLiteral(" mSec");
+}
+
+bool Player::findArchiveFolder() {
+    const QString candidates[] = {folders_.current, folders_.installedData, folders_.executable};
+    values_.archiveFolder = folders_.current;
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && devices_.files.exists(joinPath(folder, archive_file::kTemplate))) {
+            values_.archiveFolder = folder;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Player::chooseWorkFolder() {
+    values_.workFolder = values_.archiveFolder;
+    if (!devices_.files.isWritableFolder(values_.archiveFolder) && !folders_.userData.isEmpty()) {
+        QDir().mkpath(folders_.userData);
+        values_.workFolder = folders_.userData;
+    }
+    workingCopy_ = std::make_unique<WorkingCopy>(
+        devices_.files, joinPath(values_.archiveFolder, archive_file::kTemplate),
+        values_.workFolder, archive_file::kPlayerWorkingCopy);
+}
+
+Player::Start Player::load() {
+    devices_.io1.setSettingA(0);
+    playback_ = PlaybackState{};
+    settings_.lptPort = QStringLiteral("LPT1:");
+    playback_.lastEventTime = devices_.clock.secondsSinceMidnight();
+    settings_.metroFreq = ProgramValue::number(5000);
+    settings_.metroLength = ProgramValue::number(50);
+    settings_.metroOn = ProgramValue::number(1);
+    settings_.metroBeats = ProgramValue::number(4);
+
+    if (!findArchiveFolder()) {
+        message({QStringLiteral("ATTENZIONE! Impossibile trovare la cartella con i file VDR. "),
+                 QStringLiteral(
+                     "I file VDR possono stare nella cartella del programma Sorvanta oppure "),
+                 QStringLiteral("nella cartella default 'C:\\Programmi\\Vandrelo' ")},
+                kConfigTitle, MessageIcon::Critical);
+        view_.endProgram();
+        return Start::Ended;
+    }
+    chooseWorkFolder();
+    view_.setFadeDurata(fadeDurataCaption(values_.hsFade));
+    applyTimerIntervals();
+    applyGridLook();
+
+    Start outcome = Start::Ready;
+    readSettingsCases(outcome);
+    return outcome;
+}
+
+void Player::readSettingsCases(Start& outcome) {
+    if (!settingsFile_.exists()) {
+        outcome = Start::FirstStart;
+        message(
+            {QStringLiteral("ATTENZIONE! Questa è la prima volta che viene avviato Sorvanta."),
+             QStringLiteral("E' necessario inserire la path della cartella di lavoro contenente i "
+                            "loop audio, "),
+             QStringLiteral("e le path delle sottocartelle con gli MP3 di vari generi musicali. ")},
+            kConfigTitle, MessageIcon::Critical);
+        view_.setMainWindowVisible(false);
+        view_.ensureSettingsWindow();
+        settingsDialog_.parametribase();
+        settingsDialog_.open();
+        return;
+    }
+    const QByteArray bytes = settingsFile_.read().value_or(QByteArray());
+    const SettingsReadResult read = readSettings(bytes, settings_);
+    if (read.layout == SettingsLayout::Old) {
+        outcome = Start::Upgraded;
+        upgrade(bytes);
+        return;
+    }
+    settings_ = read.record;
+    applyTimerIntervals();
+    applyGridLook();
+    for (int i = 0; i < kMp3FolderCount; ++i) {
+        if (read.mp3FolderSet.at(static_cast<size_t>(i))) {
+            setFilterCaption(
+                i, folderCaption(settings_.mp3Folders.at(static_cast<size_t>(i)).toText()));
+        }
+    }
+    normalStart();
+}
+
+void Player::normalStart() {
+    values_.archivePath.clear();
+    try {
+        workingCopy_->copyTemplate();
+        songList_.data1().setDatabase(workingCopy_->path());
+        songList_.data2().setDatabase(workingCopy_->path());
+    } catch (const ArchiveError& error) {
+        // The lists stay without an archive until the performer opens one.
+        message({error.message()}, kConfigTitle, MessageIcon::Exclamation);
+    }
+    fillViewsAndVolumes();
+}
+
+void Player::fillViewsAndVolumes() {
+    songList_.fillViews();
+    songList_.selectView(0);
+    try {
+        songList_.data1().refresh();
+    } catch (const ArchiveError& error) {
+        message({error.message()}, kConfigTitle, MessageIcon::Exclamation);
+    }
+    devices_.volume1.setLevel(65535);
+    devices_.mediaPlayer1.setVolume(-values_.hsVolumeMp3);
+}
+
+void Player::upgrade(const QByteArray& bytes) {
+    message({QStringLiteral(
+                 "ATTENZIONE! Il file di configurazione verrà aggiornato alla versione 2.5. "),
+             QStringLiteral("Le precedenti versioni non saranno in grado di funzionare. "),
+             QStringLiteral(
+                 "Il vecchio file di configurazione verrà comunque salvato come Sorvanta.old ")},
+            kConfigTitle, MessageIcon::Critical);
+    settingsFile_.backUp();
+    settings_ = readSettings(bytes, settings_).record;
+    applyTimerIntervals();
+    applyGridLook();
+
+    // The song database of the old releases lives in the loop folder; the player shows it
+    // through its working copy, converted from the older format.
+    const QString loopFolder = settings_.loopFolder.toText();
+    const QString oldSongs = loopFolder + QStringLiteral("Songs.mdb");
+    if (devices_.files.exists(oldSongs)) {
+        devices_.files.copyOver(oldSongs, loopFolder + QStringLiteral("Songs.old"));
+    }
+    try {
+        const QString songs = loopFolder + QStringLiteral("songs.mdb");
+        if (devices_.files.exists(songs)) {
+            workingCopy_->copyFrom(songs);
+        } else {
+            workingCopy_->copyTemplate();
+        }
+        songList_.data1().setDatabase(workingCopy_->path());
+        songList_.data2().setDatabase(workingCopy_->path());
+    } catch (const ArchiveError& error) {
+        message({error.message()}, kConfigTitle, MessageIcon::Exclamation);
+        try {
+            workingCopy_->copyTemplate();
+            songList_.data1().setDatabase(workingCopy_->path());
+            songList_.data2().setDatabase(workingCopy_->path());
+        } catch (const ArchiveError&) {
+        }
+    }
+    fillViewsAndVolumes();
+    view_.ensureSettingsWindow();
+    settingsDialog_.parametribase();
+    for (ProgramValue& folder : settings_.mp3Folders) {
+        folder = ProgramValue::text(QString());
+    }
+    songList_.aggiornaDBG();
+    songList_.aggiornaDBG2();
+}
+
+std::optional<QSize> Player::resizedOuterSize(int widthTwips, int heightTwips) {
+    if (widthTwips <= 4000) {
+        return std::nullopt;  // minimised
+    }
+    QSize size(widthTwips, heightTwips);
+    if (widthTwips != 10875) {
+        size.setWidth(10875);
+    }
+    if (heightTwips < 7300) {
+        size.setHeight(7300);
+    }
+    if (size == QSize(widthTwips, heightTwips)) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+void Player::disconnectPedals() {}
+
+void Player::applyTimerIntervals() {
+    timers_.hiResTimer1->setInterval(settings_.pedalIntervalMs);
+    timers_.tmrPrePreload->setInterval(settings_.preMuteIntervalMs);
+    timers_.tmrPreload->setInterval(settings_.bufferIntervalMs);
+    timers_.tmrIstrs->setInterval(settings_.debounceIntervalMs);
+}
+
+void Player::applyGridLook() {
+    view_.setGridLook(settings_);
+}
+
+void Player::setFilterCaption(int index, const QString& caption) {
+    view_.setFilterButtonCaption(index, caption);
+    view_.setFilterMenuCaption(index, caption);
+}
+
+void Player::setFilterButtonCaption(int index, const QString& caption) {
+    view_.setFilterButtonCaption(index, caption);
+    view_.setFilterMenuCaption(index, QStringLiteral("Filtro"));
+}
+
+QString Player::portName(int index) {
+    return devices_.io1.portName(2, index);
+}
+
+void Player::completeStart() {
+    fillViewsAndVolumes();
+    view_.setMainWindowVisible(true);
+    songList_.aggiornaDBG();
+    songList_.aggiornaDBG2();
+}
+
+}  // namespace vandrelo

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "archive/working_copy.h"
+#include "player/core/playback_state.h"
+#include "player/core/player_devices.h"
+#include "player/core/player_timers.h"
+#include "player/core/player_values.h"
+#include "player/shell/audio_view.h"
+#include "player/songlist/song_list.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_file.h"
+#include "settings/settings_record.h"
+
+#include <QSize>
+
+#include <memory>
+#include <optional>
+
+namespace vandrelo {
+
+// Where the player looks for its archive template and keeps its working files.
+struct PlayerFolders {
+    QString current;        // the process's current folder
+    QString installedData;  // the installed data folder
+    QString executable;     // the folder of the running program
+    QString userData;  // per-user data, for working files when the template's folder is read-only
+};
+
+// The player: its program-wide state, its subsystems, and the start of the program.
+class Player : public SettingsHost {
+public:
+    enum class Start { Ended, Ready, Upgraded, FirstStart };
+
+    Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& settingsFile,
+           AudioView& view);
+    ~Player() override;
+
+    // The Load event of the main window: runs once, when the player starts.
+    Start load();
+    // The Resize event: the outer size the window must take, if it must change (twips).
+    static std::optional<QSize> resizedOuterSize(int widthTwips, int heightTwips);
+
+    PlaybackState& playback() { return playback_; }
+    SettingsRecord& settings() { return settings_; }
+    PlayerValues& values() { return values_; }
+    PlayerTimers& timers() { return timers_; }
+    SongList& songList() { return songList_; }
+    SettingsDialog& settingsDialog() { return settingsDialog_; }
+    WorkingCopy* workingCopy() { return workingCopy_.get(); }
+
+    // Change of the fade slider: the caption of FadeDurata.
+    static QString fadeDurataCaption(int hsFade);
+
+    // SettingsHost
+    void disconnectPedals() override;
+    void applyTimerIntervals() override;
+    void applyGridLook() override;
+    void setFilterCaption(int index, const QString& caption) override;
+    void setFilterButtonCaption(int index, const QString& caption) override;
+    QString portName(int index) override;
+    void completeStart() override;
+
+private:
+    bool findArchiveFolder();
+    void chooseWorkFolder();
+    void readSettingsCases(Start& outcome);
+    void upgrade(const QByteArray& bytes);
+    void normalStart();
+    void fillViewsAndVolumes();
+    void message(const QStringList& lines, const QString& title, MessageIcon icon);
+
+    PlayerDevices& devices_;
+    PlayerFolders folders_;
+    SettingsFile& settingsFile_;
+    AudioView& view_;
+    PlaybackState playback_;
+    SettingsRecord settings_;
+    PlayerValues values_;
+    PlayerTimers timers_;
+    SongList songList_;
+    SettingsDialog settingsDialog_;
+    std::unique_ptr<WorkingCopy> workingCopy_;
+};
+
+}  // namespace vandrelo

@@ -1,0 +1,90 @@
+# Shared steps of the end-to-end checks: a private Xvfb display, a fresh user folder, waiting for
+# windows by title. Source it from a check script.
+
+work=$(mktemp -d)
+app_pid=
+xvfb_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_display() {
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    local number
+    number=$(head -n1 "$work/display")
+    [ -n "$number" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    export DISPLAY=":$number"
+    export XDG_CONFIG_HOME=$work/config
+    export XDG_DATA_HOME=$work/data
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    unset QT_QPA_PLATFORM
+}
+
+# start_program PROGRAM: runs it from the work folder, its output in app.log.
+start_program() {
+    local program
+    program=$(realpath "$1")
+    (cd "$work" && exec "$program") > "$work/app.log" 2>&1 &
+    app_pid=$!
+}
+
+# window_id TITLE: the id of the visible window with exactly this title, waiting up to 30 s.
+window_id() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "no window titled '$1' appeared" >&2
+    cat "$work/app.log" >&2
+    return 1
+}
+
+# click_in WINDOW_ID X Y: a left click at a point of a window.
+click_in() {
+    local x y
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+}
+
+# screenshot FILE
+screenshot() {
+    sleep 0.5  # let the windows paint
+    mkdir -p "$(dirname "$1")"
+    import -window root "$1"
+    echo "screenshot: $1"
+}
+
+# stop_program: asks the program to end and checks that it ends cleanly.
+stop_program() {
+    kill -TERM "$app_pid"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    if [ "$status" -ne 0 ]; then
+        echo "the program ended with status $status"
+        cat "$work/app.log"
+        exit 1
+    fi
+}
+
+# write_settings: a settings file of the dialog's defaults, as the player writes it.
+write_settings() {
+    printf '"2.8"\r\n\r\n5000,50,1,4\r\n"MS Sans Serif",10,#FALSE#,#FALSE#\r\n40,200,700,500\r\n12648447,-2147483641,16377542,-2147483641\r\n-1,-1,-1,0,0,0,-1\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n170,55,41,40,40,100,100,100\r\n' > "$XDG_CONFIG_HOME/Sorvanta.ini"
+}

@@ -1,0 +1,650 @@
+#include "settings/settings_codec.h"
+#include "tests/settings/settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace vandrelo {
+namespace {
+
+using testing::boolean;
+using testing::crlfLines;
+using testing::expectSameRecord;
+using testing::number;
+using testing::text;
+
+const QByteArray kExample = crlfLines({
+    R"("2.8")",
+    R"("/home/anna/Loop/")",
+    "5000,50,1,4",
+    R"("Arial",12,#TRUE#,#FALSE#)",
+    "40,200,700,500",
+    "12648447,-2147483641,16377542,-2147483641",
+    "-1,-1,-1,0,0,0,-1",
+    R"("/home/anna/Mp3/Rock/")",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "170,55,41,40,40,100,100,100",
+});
+
+// A base whose every value differs from the files below, so that a value the reader keeps from
+// the base cannot pass for one it read.
+SettingsRecord distinctBase() {
+    SettingsRecord base;
+    base.loopFolder = text("/base/Loop/");
+    base.metroFreq = number(1);
+    base.metroLength = number(2);
+    base.metroOn = number(3);
+    base.metroBeats = number(4);
+    base.listFont = {QStringLiteral("Base"), 9, false, true};
+    base.stripFont = {QStringLiteral("Strip"), 11, true, false};
+    base.pedalIntervalMs = 1;
+    base.preMuteIntervalMs = 2;
+    base.bufferIntervalMs = 3;
+    base.debounceIntervalMs = 4;
+    base.listBack = WinColor(1);
+    base.listFore = WinColor(2);
+    base.stripBack = WinColor(3);
+    base.stripFore = WinColor(4);
+    base.columnShown.fill(number(5));
+    for (std::size_t i = 0; i < base.mp3Folders.size(); ++i) {
+        base.mp3Folders[i] = ProgramValue::text(QStringLiteral("/base/%1/").arg(i));
+    }
+    base.columnWidth.fill(7);
+    base.lptPort = QStringLiteral("LPT2:");
+    return base;
+}
+
+// The values of kExample's first six records (all layouts share them), step by step.
+void applyExampleMetronome(SettingsRecord& record) {
+    record.loopFolder = text("/home/anna/Loop/");
+    record.metroFreq = number(5000);
+    record.metroLength = number(50);
+    record.metroOn = number(1);
+    record.metroBeats = number(4);
+}
+
+void applyExampleFont(SettingsRecord& record) {
+    record.listFont = {QStringLiteral("Arial"), 12, true, false};
+}
+
+void applyExampleIntervals(SettingsRecord& record) {
+    record.pedalIntervalMs = 40;
+    record.preMuteIntervalMs = 200;
+    record.bufferIntervalMs = 700;
+    record.debounceIntervalMs = 500;
+}
+
+void applyExampleColours(SettingsRecord& record) {
+    record.listBack = WinColor(12648447);
+    record.listFore = WinColor::system(system_color::kMenuText);
+    record.stripBack = WinColor(16377542);
+    record.stripFore = WinColor::system(system_color::kMenuText);
+}
+
+void applyExampleHead(SettingsRecord& record) {
+    applyExampleMetronome(record);
+    applyExampleFont(record);
+    applyExampleIntervals(record);
+    applyExampleColours(record);
+}
+
+void applyExampleFolders(SettingsRecord& record) {
+    record.mp3Folders.fill(ProgramValue());
+    record.mp3Folders[0] = text("/home/anna/Mp3/Rock/");
+}
+
+const ProgramValue kUnset;
+const ProgramValue kShow = number(-1);
+const ProgramValue kHide = number(0);
+
+// ---- Layouts -----------------------------------------------------------------------------------
+
+struct LayoutCase {
+    const char* name;
+    QByteArray bytes;
+    SettingsLayout layout;
+    std::array<ProgramValue, kOptionalColumnCount> shown;
+    std::array<double, kWidthColumnCount> widths;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SettingsLayouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(SettingsLayouts, ReadsEveryRecordOfItsLayout) {
+    const LayoutCase& c = GetParam();
+    const SettingsReadResult result = readSettings(c.bytes, distinctBase());
+    EXPECT_EQ(result.layout, c.layout);
+    EXPECT_TRUE(result.complete);
+
+    SettingsRecord expected = distinctBase();
+    applyExampleHead(expected);
+    applyExampleFolders(expected);
+    expected.columnShown = c.shown;
+    expected.columnWidth = c.widths;
+    expectSameRecord(result.record, expected);
+
+    std::array<bool, kMp3FolderCount> set{};
+    set[0] = true;
+    EXPECT_EQ(result.mp3FolderSet, set);
+}
+
+const QByteArray kHead = crlfLines({
+    R"("/home/anna/Loop/")",
+    "5000,50,1,4",
+    R"("Arial",12,#TRUE#,#FALSE#)",
+    "40,200,700,500",
+    "12648447,-2147483641,16377542,-2147483641",
+});
+const QByteArray kFolders =
+    crlfLines({R"("/home/anna/Mp3/Rock/")", "", "", "", "", "", "", "", "", ""});
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SettingsLayouts,
+    ::testing::Values(
+        LayoutCase{"V28",
+                   kExample,
+                   SettingsLayout::V28,
+                   {kShow, kShow, kShow, kHide, kHide, kHide, kShow},
+                   {170, 55, 41, 40, 40, 100, 100, 100}},
+        LayoutCase{"V28WithOtherWidths",
+                   crlfLines({R"("2.8")"}) + kHead + crlfLines({"0,-1,0,-1,0,-1,0"}) + kFolders +
+                       crlfLines({"200,60,45.5,41,42,90,80,70"}),
+                   SettingsLayout::V28,
+                   {kHide, kShow, kHide, kShow, kHide, kShow, kHide},
+                   {200, 60, 45.5, 41, 42, 90, 80, 70}},
+        // 2.7 has no Autore column: its flag hides it, its width is the default.
+        LayoutCase{"V27",
+                   crlfLines({R"("2.7")"}) + kHead + crlfLines({"-1,0,-1,0,-1,0"}) + kFolders +
+                       crlfLines({"200,60,45,41,42,90,80"}),
+                   SettingsLayout::V27,
+                   {kShow, kHide, kShow, kHide, kShow, kHide, kUnset},
+                   {200, 60, 45, 41, 42, 90, 80, 100}},
+        // 2.5 stores neither flags nor widths.
+        LayoutCase{"V25",
+                   crlfLines({R"("2.5")"}) + kHead + kFolders,
+                   SettingsLayout::V25,
+                   {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset},
+                   {170, 55, 41, 40, 40, 100, 100, 100}},
+        // Records are a matter of line ends only; the same fields on other lines read the same.
+        LayoutCase{"V25WithLineFeedsAndFieldsOnOneLine",
+                   QByteArray("\"2.5\",\"/home/anna/Loop/\",5000,50,1,4\n\"Arial\",12,#TRUE#,"
+                              "#FALSE#,40,200,700,500\n12648447,-2147483641,16377542,"
+                              "-2147483641\n\"/home/anna/Mp3/Rock/\"\n\n\n\n\n\n\n\n\n\n"),
+                   SettingsLayout::V25,
+                   {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset},
+                   {170, 55, 41, 40, 40, 100, 100, 100}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+TEST(SettingsRead, FieldsAfterTheLayoutAreNeverRead) {
+    const SettingsReadResult result =
+        readSettings(kExample + crlfLines({"1,2,3", R"("more")"}), distinctBase());
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.layout, SettingsLayout::V28);
+    EXPECT_EQ(result.record.columnWidth[7], 100);
+}
+
+TEST(SettingsRead, StripFontAndPortAreNotInTheFile) {
+    const SettingsRecord base = distinctBase();
+    const SettingsReadResult result = readSettings(kExample, base);
+    EXPECT_EQ(result.record.stripFont, base.stripFont);
+    EXPECT_EQ(result.record.lptPort, base.lptPort);
+}
+
+TEST(SettingsRead, SystemColourWrittenNegativeReadsBackAsSystemColour) {
+    const SettingsReadResult result = readSettings(kExample, SettingsRecord());
+    EXPECT_TRUE(result.record.listFore.isSystem());
+    EXPECT_EQ(result.record.listFore.systemIndex(), system_color::kMenuText);
+    EXPECT_FALSE(result.record.listBack.isSystem());
+    EXPECT_EQ(result.record.listBack.red(), 0xFF);
+    EXPECT_EQ(result.record.listBack.green(), 0xFF);
+    EXPECT_EQ(result.record.listBack.blue(), 0xC0);
+}
+
+TEST(SettingsRead, EmptyFolderRecordIsUnsetAndWritesAnEmptyLine) {
+    const SettingsReadResult result = readSettings(kExample, distinctBase());
+    EXPECT_TRUE(result.record.mp3Folders[1].isUnset());
+    EXPECT_FALSE(result.mp3FolderSet[1]);
+    const QList<QByteArray> lines = writeSettings(result.record).split('\n');
+    EXPECT_EQ(lines.at(8), QByteArray("\r"));
+}
+
+TEST(SettingsRead, FoldersOfAnyKind) {
+    QByteArray file = crlfLines({R"("2.5")"}) + kHead +
+                      crlfLines({R"("")", "12", "#TRUE#", "  /media/x/", R"("D:/")"}) +
+                      crlfLines({"", "", "", "", ""});
+    const SettingsReadResult result = readSettings(file, distinctBase());
+    EXPECT_TRUE(result.complete);
+    const std::array<ProgramValue, 5> folders = {text(""), text("12"), text("True"),
+                                                 text("/media/x/"), text("D:/")};
+    const std::array<bool, 5> set = {false, true, true, true, true};
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        EXPECT_EQ(result.record.mp3Folders[i], folders[i]) << i;
+        EXPECT_EQ(result.mp3FolderSet[i], set[i]) << i;
+    }
+}
+
+TEST(SettingsRead, LoopFolderMetronomeAndFlagsKeepTheirKind) {
+    QByteArray file = crlfLines({R"("2.8")", "", R"("5000",#TRUE#,,.5)"}) +
+                      crlfLines({R"("Arial",8.25,#FALSE#,#TRUE#)", "40,200,700,500", "1,2,3,4",
+                                 R"(#TRUE#,"x",,-1,0,1,7)"}) +
+                      kFolders + crlfLines({"170,55,41,40,40,100,100,100"});
+    const SettingsReadResult result = readSettings(file, distinctBase());
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.record.loopFolder, kUnset);
+    EXPECT_EQ(result.record.metroFreq, text("5000"));
+    EXPECT_EQ(result.record.metroLength, boolean(true));
+    EXPECT_EQ(result.record.metroOn, kUnset);
+    EXPECT_EQ(result.record.metroBeats, number(0.5));
+    EXPECT_EQ(result.record.listFont, (GridFont{QStringLiteral("Arial"), 8.25, false, true}));
+    const std::array<ProgramValue, kOptionalColumnCount> shown = {
+        boolean(true), text("x"), kUnset, number(-1), number(0), number(1), number(7)};
+    EXPECT_EQ(result.record.columnShown, shown);
+}
+
+TEST(SettingsRead, IntervalsAreTheLeadingNumberOfTheirText) {
+    QByteArray file = crlfLines({R"("2.5")", R"("/L/")", "1,2,3,4", R"("Arial",12,#TRUE#,#FALSE#)",
+                                 R"("40ms",#TRUE#,,1E+3)", "1,2,3,4"}) +
+                      kFolders;
+    const SettingsReadResult result = readSettings(file, distinctBase());
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.record.pedalIntervalMs, 40);
+    EXPECT_EQ(result.record.preMuteIntervalMs, 0);  // "True" begins with no number
+    EXPECT_EQ(result.record.bufferIntervalMs, 0);
+    EXPECT_EQ(result.record.debounceIntervalMs, 1000);
+}
+
+struct ColourCase {
+    const char* field;
+    std::optional<std::int32_t> value;  // nothing: the field is refused
+};
+
+TEST(SettingsRead, ColoursInSignedOrUnsignedForm) {
+    const ColourCase cases[] = {
+        {"0", 0},
+        {"16777215", 16777215},
+        {"-2147483641", WinColor::system(7).value()},
+        {"2147483655", WinColor::system(7).value()},
+        {"4294967295", -1},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"4294967296", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"1.5", std::nullopt},
+        {R"("255")", std::nullopt},
+        {"#TRUE#", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const ColourCase& c : cases) {
+        const QByteArray file = crlfLines({R"("2.5")"}) + kHead.left(kHead.lastIndexOf("1264")) +
+                                c.field + ",-2147483641,16377542,-2147483641\r\n" + kFolders;
+        const SettingsReadResult result = readSettings(file, distinctBase());
+        EXPECT_EQ(result.complete, c.value.has_value()) << c.field;
+        const WinColor expected = c.value ? WinColor(*c.value) : distinctBase().listBack;
+        EXPECT_EQ(result.record.listBack, expected) << c.field;
+    }
+}
+
+// ---- Old layout --------------------------------------------------------------------------------
+
+struct OldCase {
+    const char* name;
+    const char* firstRecord;
+    ProgramValue loopFolder;
+};
+
+void PrintTo(const OldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OldLayout : public ::testing::TestWithParam<OldCase> {};
+
+TEST_P(OldLayout, ReadsTheUpgradeFieldsFromTheFirstField) {
+    const QByteArray file =
+        crlfLines({GetParam().firstRecord, "5000,50,1,4", R"("Arial",12,#TRUE#,#FALSE#)",
+                   "40,200,700,500", "12648447,-2147483641"});
+    const SettingsReadResult result = readSettings(file, distinctBase());
+    EXPECT_EQ(result.layout, SettingsLayout::Old);
+    EXPECT_TRUE(result.complete);
+
+    SettingsRecord expected = distinctBase();
+    applyExampleHead(expected);
+    expected.loopFolder = GetParam().loopFolder;
+    expected.stripBack = distinctBase().stripBack;
+    expected.stripFore = distinctBase().stripFore;
+    expectSameRecord(result.record, expected);
+    EXPECT_EQ(result.mp3FolderSet, (std::array<bool, kMp3FolderCount>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstFields, OldLayout,
+    ::testing::Values(OldCase{"LaterVersion", R"("2.9")", text("2.9")},
+                      OldCase{"Path", R"("/home/anna/Loop/")", text("/home/anna/Loop/")},
+                      OldCase{"UnquotedPath", R"(C:\Loop\)", text("C:\\Loop\\")},
+                      OldCase{"VersionAsNumber", "2.8", text("2.8")},
+                      OldCase{"VersionWithBlank", R"(" 2.8")", text(" 2.8")},
+                      OldCase{"NoLoopFolder", "", kUnset}),
+    [](const ::testing::TestParamInfo<OldCase>& info) { return info.param.name; });
+
+// ---- Robustness --------------------------------------------------------------------------------
+
+struct DamagedCase {
+    const char* name;
+    QByteArray bytes;
+    SettingsLayout layout;
+    // Applies to the base what the reader is expected to take from the file.
+    std::function<void(SettingsRecord&)> applied;
+    std::array<bool, kMp3FolderCount> folderSet{};
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, AppliesWhatCameBeforeAndKeepsTheBaseForTheRest) {
+    const DamagedCase& c = GetParam();
+    const SettingsReadResult result = readSettings(c.bytes, distinctBase());
+    EXPECT_EQ(result.layout, c.layout);
+    EXPECT_FALSE(result.complete);
+    SettingsRecord expected = distinctBase();
+    c.applied(expected);
+    expectSameRecord(result.record, expected);
+    EXPECT_EQ(result.mp3FolderSet, c.folderSet);
+}
+
+// The first `count` records of kExample.
+QByteArray exampleRecords(int count) {
+    const QList<QByteArray> lines = kExample.split('\n');
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += lines.at(i) + '\n';
+    }
+    return bytes;
+}
+
+void noChange(SettingsRecord&) {}
+
+const std::array<bool, kMp3FolderCount> kFirstFolderSet = {true};
+
+// kExample from record `first` on (counted from 1).
+QByteArray exampleFrom(int first) {
+    return kExample.mid(exampleRecords(first - 1).size());
+}
+
+const auto kExampleFlags =
+    std::array<ProgramValue, kOptionalColumnCount>{kShow, kShow, kShow, kHide, kHide, kHide, kShow};
+
+QString garbageText() {
+    return QString::fromUtf8("\xc3\xbf\xc3\xbe") + QChar(0) + QChar(1) + QStringLiteral("garbage");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFile,
+    ::testing::Values(
+        DamagedCase{"Empty", QByteArray(), SettingsLayout::Old, noChange},
+        DamagedCase{"Garbage", QByteArray("\xff\xfe\x00\x01garbage", 11), SettingsLayout::Old,
+                    [](SettingsRecord& r) { r.loopFolder = ProgramValue::text(garbageText()); }},
+        DamagedCase{"OnlyTheVersion", exampleRecords(1), SettingsLayout::V28, noChange},
+        DamagedCase{"EndsInTheMetronome", exampleRecords(2) + "5000,50", SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        r.loopFolder = text("/home/anna/Loop/");
+                        r.metroFreq = number(5000);
+                        r.metroLength = number(50);
+                    }},
+        DamagedCase{"EndsAfterTheFontName", exampleRecords(3) + "\"Arial\"\r\n",
+                    SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleMetronome(r);
+                        r.listFont.name = QStringLiteral("Arial");
+                    }},
+        DamagedCase{"EndsInTheIntervals", exampleRecords(4) + "40,200", SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleMetronome(r);
+                        applyExampleFont(r);
+                        r.pedalIntervalMs = 40;
+                        r.preMuteIntervalMs = 200;
+                    }},
+        DamagedCase{"EndsInTheColours", exampleRecords(5) + "12648447,-2147483641",
+                    SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleMetronome(r);
+                        applyExampleFont(r);
+                        applyExampleIntervals(r);
+                        r.listBack = WinColor(12648447);
+                        r.listFore = WinColor::system(system_color::kMenuText);
+                    }},
+        // Reaching the flags means the layout's hidden columns: unread flags hide theirs.
+        DamagedCase{"EndsBeforeTheFlags", exampleRecords(6), SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleHead(r);
+                        r.columnShown.fill(kUnset);
+                    }},
+        DamagedCase{"EndsInTheFlags", exampleRecords(6) + "-1,0,-1", SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleHead(r);
+                        r.columnShown = {kShow, kHide, kShow, kUnset, kUnset, kUnset, kUnset};
+                    }},
+        DamagedCase{"V25EndsBeforeTheFolders", crlfLines({R"("2.5")"}) + kHead, SettingsLayout::V25,
+                    [](SettingsRecord& r) {
+                        applyExampleHead(r);
+                        r.columnShown.fill(kUnset);
+                    }},
+        DamagedCase{"EndsInTheFolders", exampleRecords(9), SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleHead(r);
+                        r.columnShown = kExampleFlags;
+                        r.mp3Folders[0] = text("/home/anna/Mp3/Rock/");
+                        r.mp3Folders[1] = kUnset;
+                    },
+                    kFirstFolderSet},
+        // Reaching the widths means the default widths, which the file's replace one by one.
+        DamagedCase{"EndsInTheWidths", exampleRecords(17) + "200,60", SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleHead(r);
+                        applyExampleFolders(r);
+                        r.columnShown = kExampleFlags;
+                        r.columnWidth = {200, 60, 41, 40, 40, 100, 100, 100};
+                    },
+                    kFirstFolderSet},
+        DamagedCase{"V27WithoutItsWidths",
+                    crlfLines({R"("2.7")"}) + kHead + crlfLines({"-1,0,-1,0,-1,0"}) + kFolders,
+                    SettingsLayout::V27,
+                    [](SettingsRecord& r) {
+                        applyExampleHead(r);
+                        applyExampleFolders(r);
+                        r.columnShown = {kShow, kHide, kShow, kHide, kShow, kHide, kUnset};
+                        r.columnWidth = SettingsRecord().columnWidth;
+                    },
+                    kFirstFolderSet},
+        DamagedCase{"OldEndsInTheColours",
+                    crlfLines({R"("/L/")", "5000,50,1,4", R"("Arial",12,#TRUE#,#FALSE#)",
+                               "40,200,700,500", "12648447"}),
+                    SettingsLayout::Old,
+                    [](SettingsRecord& r) {
+                        applyExampleMetronome(r);
+                        applyExampleFont(r);
+                        applyExampleIntervals(r);
+                        r.loopFolder = text("/L/");
+                        r.listBack = WinColor(12648447);
+                    }},
+        DamagedCase{"FontNameUnset", exampleRecords(3) + ",12,#TRUE#,#FALSE#\r\n" + exampleFrom(5),
+                    SettingsLayout::V28, applyExampleMetronome},
+        DamagedCase{"FontNameNumber",
+                    exampleRecords(3) + "12,12,#TRUE#,#FALSE#\r\n" + exampleFrom(5),
+                    SettingsLayout::V28, applyExampleMetronome},
+        DamagedCase{"FontSizeText",
+                    exampleRecords(3) + "\"Arial\",\"12\",#TRUE#,#FALSE#\r\n" + exampleFrom(5),
+                    SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleMetronome(r);
+                        r.listFont.name = QStringLiteral("Arial");
+                    }},
+        DamagedCase{"ItalicNotBoolean",
+                    exampleRecords(3) + "\"Arial\",12,#TRUE#,0\r\n" + exampleFrom(5),
+                    SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleMetronome(r);
+                        r.listFont = {QStringLiteral("Arial"), 12, true, r.listFont.italic};
+                    }},
+        DamagedCase{
+            "StripForeText",
+            exampleRecords(5) + "12648447,-2147483641,16377542,\"red\"\r\n" + exampleFrom(7),
+            SettingsLayout::V28,
+            [](SettingsRecord& r) {
+                const WinColor fore = r.stripFore;
+                applyExampleHead(r);
+                r.stripFore = fore;
+            }},
+        DamagedCase{"WidthText", exampleRecords(17) + "300,55,41,\"40\",40,100,100,100\r\n",
+                    SettingsLayout::V28,
+                    [](SettingsRecord& r) {
+                        applyExampleHead(r);
+                        applyExampleFolders(r);
+                        r.columnShown = kExampleFlags;
+                        r.columnWidth = {300, 55, 41, 40, 40, 100, 100, 100};
+                    },
+                    kFirstFolderSet}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+// Whatever byte the file is cut after, reading it neither crashes nor claims to be complete
+// until the last field has begun.
+TEST(DamagedFile, EveryCutOfTheExample) {
+    const qsizetype lastFieldStart = kExample.lastIndexOf(',') + 1;
+    for (qsizetype size = 0; size < kExample.size(); ++size) {
+        const SettingsReadResult result = readSettings(kExample.left(size), distinctBase());
+        EXPECT_EQ(result.complete, size > lastFieldStart) << size;
+    }
+}
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+TEST(SettingsWrite, ExampleRoundTripsByteForByte) {
+    const SettingsReadResult result = readSettings(kExample, SettingsRecord());
+    ASSERT_TRUE(result.complete);
+    EXPECT_EQ(writeSettings(result.record), kExample);
+}
+
+TEST(SettingsWrite, Defaults) {
+    SettingsRecord record;
+    record.columnShown = {kShow, kShow, kShow, kHide, kHide, kHide, kShow};
+    const QByteArray expected = crlfLines({
+        R"("2.8")",
+        "",
+        "5000,50,1,4",
+        R"("MS Sans Serif",10,#FALSE#,#FALSE#)",
+        "40,200,700,500",
+        "12648447,-2147483641,16377542,-2147483641",
+        "-1,-1,-1,0,0,0,-1",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "170,55,41,40,40,100,100,100",
+    });
+    EXPECT_EQ(writeSettings(record), expected);
+}
+
+TEST(SettingsWrite, DefaultRecordHidesEveryOptionalColumn) {
+    const QList<QByteArray> lines = writeSettings(SettingsRecord()).split('\n');
+    EXPECT_EQ(lines.at(6), QByteArray(",,,,,,\r"));
+}
+
+struct WrittenValueCase {
+    ProgramValue value;
+    QByteArray written;
+};
+
+TEST(SettingsWrite, EachKindOfValue) {
+    const WrittenValueCase cases[] = {
+        {kUnset, ""},
+        {text(""), R"("")"},
+        {text("/home/anna/Loop, nuovo/"), R"("/home/anna/Loop, nuovo/")"},
+        {text("Perch\xc3\xa8"), "\"Perch\xc3\xa8\""},
+        {text(R"(a"b)"), R"("a'b")"},  // a quote would end the text when read back
+        {number(5000), "5000"},
+        {number(-1), "-1"},
+        {number(0.75), "0.75"},
+        {number(-12.5), "-12.5"},
+        {number(1e20), "1E+20"},
+        {boolean(true), "#TRUE#"},
+        {boolean(false), "#FALSE#"},
+    };
+    for (const WrittenValueCase& c : cases) {
+        SettingsRecord record;
+        record.metroBeats = c.value;
+        EXPECT_EQ(writeSettings(record).split('\n').at(2), "5000,50,1," + c.written + '\r')
+            << c.written.data();
+        // Every kind reads back as itself, except the quote the writer had to replace.
+        if (!c.written.contains('\'')) {
+            EXPECT_EQ(readSettings(writeSettings(record), SettingsRecord()).record.metroBeats,
+                      c.value)
+                << c.written.data();
+        }
+    }
+}
+
+TEST(SettingsWrite, FractionalNumbersKeepTheirDecimals) {
+    SettingsRecord record;
+    record.listFont = {QStringLiteral("Tahoma"), 8.25, false, true};
+    record.pedalIntervalMs = 12.5;
+    record.columnWidth[0] = 170.75;
+    const QList<QByteArray> lines = writeSettings(record).split('\n');
+    EXPECT_EQ(lines.at(3), QByteArray("\"Tahoma\",8.25,#FALSE#,#TRUE#\r"));
+    EXPECT_EQ(lines.at(4), QByteArray("12.5,200,700,500\r"));
+    EXPECT_EQ(lines.at(17), QByteArray("170.75,55,41,40,40,100,100,100\r"));
+}
+
+TEST(SettingsWrite, WrittenRecordReadsBackWhole) {
+    SettingsRecord record = distinctBase();
+    record.mp3Folders[3] = kUnset;
+    const SettingsReadResult result = readSettings(writeSettings(record), SettingsRecord());
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.layout, SettingsLayout::V28);
+    SettingsRecord expected = record;
+    expected.stripFont = SettingsRecord().stripFont;
+    expected.lptPort = SettingsRecord().lptPort;
+    expectSameRecord(result.record, expected);
+}
+
+// ---- Folder captions ---------------------------------------------------------------------------
+
+TEST(FolderCaption, LastFolderNameWithoutTheClosingSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/anna/Mp3/Rock/", "Rock"},
+        {"D:/", "D:"},
+        {"/home/anna/Mp3/Rock", "Roc"},
+        {"/", ""},
+        {"", ""},
+        {"Rock/", "Rock"},
+        {"/media/Musica Italiana/", "Musica Italiana"},
+        {"/Perch\xc3\xa8/", "Perch\xc3\xa8"},
+    };
+    for (const auto& [folder, caption] : cases) {
+        EXPECT_EQ(folderCaption(QString::fromUtf8(folder)), QString::fromUtf8(caption)) << folder;
+    }
+}
+
+}  // namespace
+}  // namespace vandrelo
