@@ -1,7 +1,10 @@
 #include "common/ui/italian_ui.h"
 #include "common/ui/quit_on_terminate.h"
+#include "components/ui/qt_user_dialogs.h"
+#include "editor/editing/editor_start.h"
 #include "editor/editing/frm_archivio.h"
 #include "editor/editing/program_info.h"
+#include "settings/settings_file.h"
 
 #include <QApplication>
 
@@ -11,6 +14,10 @@ int main(int argc, char* argv[]) {
     vandrelo::installItalianTranslations(app);
     vandrelo::quitOnTerminateSignal(app);
 
+    vandrelo::QtUserDialogs dialogs;
+    if (!vandrelo::editorSettingsCheck(vandrelo::SettingsFile(), dialogs)) {
+        return 0;
+    }
     vandrelo::FrmArchivio window;
     window.show();
     return QApplication::exec();

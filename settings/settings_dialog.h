@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace vandrelo {
@@ -82,6 +83,8 @@ public:
                    FileSystem& files, UserDialogs& dialogs, SettingsHost& host);
 
     void setView(SettingsDialogView* view) { view_ = view; }
+    // Expires when the dialog's state goes away; a window that may outlive it checks this first.
+    std::weak_ptr<const int> lifetime() const { return lifetime_; }
     const State& state() const { return state_; }
     bool isLoaded() const { return loaded_; }
 
@@ -127,6 +130,7 @@ private:
     SettingsDialogView* view_ = nullptr;
     State state_;
     bool loaded_ = false;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 }  // namespace vandrelo

@@ -2,6 +2,8 @@
 
 #include "archive/archive_error.h"
 #include "archive/archive_files.h"
+#include "archive/jet/jet_reader.h"
+#include "archive/jet_conversion.h"
 #include "common/paths.h"
 #include "settings/settings_codec.h"
 

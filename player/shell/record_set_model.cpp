@@ -6,14 +6,19 @@
 namespace vandrelo {
 
 RecordSetModel::RecordSetModel(Connection& connection, QObject* parent)
-    : QAbstractTableModel(parent), connection_(connection) {
-    connect(&connection_, &Connection::recordSetReplaced, this, [this] {
+    : QAbstractTableModel(parent), connection_(&connection) {
+    connect(&connection, &Connection::recordSetReplaced, this, [this] {
         beginResetModel();
         rebuild();
         endResetModel();
         watchRecordSet();
-        emit currentRowChanged(
-            connection_.recordSet().hasCurrentRow() ? connection_.recordSet().position() : -1);
+        const RecordSet* set = recordSet();
+        emit currentRowChanged(set != nullptr && set->hasCurrentRow() ? set->position() : -1);
+    });
+    connect(&connection, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        fields_.clear();
+        endResetModel();
     });
     rebuild();
     watchRecordSet();
@@ -25,9 +30,16 @@ bool RecordSetModel::isInternalField(const QString& field) {
            field.endsWith(QStringLiteral("Key"), Qt::CaseInsensitive);
 }
 
+const RecordSet* RecordSetModel::recordSet() const {
+    return connection_.isNull() ? nullptr : &connection_->recordSet();
+}
+
 void RecordSetModel::rebuild() {
     fields_.clear();
-    const QStringList& names = connection_.recordSet().fieldNames();
+    if (recordSet() == nullptr) {
+        return;
+    }
+    const QStringList& names = recordSet()->fieldNames();
     for (int i = 0; i < names.size(); ++i) {
         if (!isInternalField(names.at(i))) {
             fields_ << i;
@@ -36,7 +48,10 @@ void RecordSetModel::rebuild() {
 }
 
 void RecordSetModel::watchRecordSet() {
-    RecordSet* set = &connection_.recordSet();
+    if (connection_.isNull()) {
+        return;
+    }
+    RecordSet* set = &connection_->recordSet();
     connect(set, &RecordSet::currentChanged, this, [this, set](int position) {
         emit currentRowChanged(set->hasCurrentRow() ? position : -1);
     });
@@ -53,7 +68,7 @@ void RecordSetModel::watchRecordSet() {
 }
 
 int RecordSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : connection_.recordSet().count();
+    return parent.isValid() || recordSet() == nullptr ? 0 : recordSet()->count();
 }
 
 int RecordSetModel::columnCount(const QModelIndex& parent) const {
@@ -61,13 +76,13 @@ int RecordSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecordSetModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.column() >= fields_.size()) {
+    if (!index.isValid() || index.column() >= fields_.size() || recordSet() == nullptr) {
         return {};
     }
     if (role != Qt::DisplayRole) {
         return {};
     }
-    const QVariant value = connection_.recordSet().value(index.row(), fields_.at(index.column()));
+    const QVariant value = recordSet()->value(index.row(), fields_.at(index.column()));
     if (value.isNull()) {
         return {};
     }
@@ -93,7 +108,10 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 int RecordSetModel::columnOf(const QString& field) const {
-    const QStringList& names = connection_.recordSet().fieldNames();
+    if (recordSet() == nullptr) {
+        return -1;
+    }
+    const QStringList& names = recordSet()->fieldNames();
     for (int c = 0; c < fields_.size(); ++c) {
         if (names.at(fields_.at(c)).compare(field, Qt::CaseInsensitive) == 0) {
             return c;
@@ -103,10 +121,10 @@ int RecordSetModel::columnOf(const QString& field) const {
 }
 
 QString RecordSetModel::fieldOf(int column) const {
-    if (column < 0 || column >= fields_.size()) {
+    if (column < 0 || column >= fields_.size() || recordSet() == nullptr) {
         return {};
     }
-    return connection_.recordSet().fieldNames().at(fields_.at(column));
+    return recordSet()->fieldNames().at(fields_.at(column));
 }
 
 }  // namespace vandrelo

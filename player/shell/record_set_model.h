@@ -2,10 +2,12 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
 
 namespace vandrelo {
 
 class Connection;
+class RecordSet;
 
 // A grid's view of a connection's record set: one column per field, in the record set's order,
 // without the store's internal columns (the key and the sort keys).
@@ -34,7 +36,10 @@ private:
     void rebuild();
     void watchRecordSet();
 
-    Connection& connection_;
+    const RecordSet* recordSet() const;
+
+    // The connection may go away before the grid that shows it.
+    QPointer<Connection> connection_;
     QList<int> fields_;  // record set field index of each grid column
 };
 

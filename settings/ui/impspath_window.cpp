@@ -42,6 +42,7 @@ ImpspathWindow::ImpspathWindow(SettingsDialog& dialog, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       dialog_(dialog),
+      dialogLifetime_(dialog.lifetime()),
       owner_(owner) {
     setObjectName(QStringLiteral("Impspath"));
     setWindowTitle(QStringLiteral("Configurazione Corvessa"));
@@ -54,7 +55,9 @@ ImpspathWindow::ImpspathWindow(SettingsDialog& dialog, QWidget* owner)
 }
 
 ImpspathWindow::~ImpspathWindow() {
-    dialog_.setView(nullptr);
+    if (!dialogLifetime_.expired()) {
+        dialog_.setView(nullptr);
+    }
 }
 
 void ImpspathWindow::createControls() {
@@ -311,7 +314,9 @@ void ImpspathWindow::closeDialog() {
 void ImpspathWindow::closeEvent(QCloseEvent* event) {
     // Every way of closing saves, as "Salva e Esci" does.
     closing_ = true;
-    dialog_.salvadati();
+    if (!dialogLifetime_.expired()) {
+        dialog_.salvadati();
+    }
     closing_ = false;
     event->accept();
 }

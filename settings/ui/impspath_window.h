@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -40,6 +41,7 @@ private:
     void fillDrives();
 
     SettingsDialog& dialog_;
+    std::weak_ptr<const int> dialogLifetime_;
     QWidget* owner_;
     bool closing_ = false;
 

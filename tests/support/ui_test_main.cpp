@@ -1,13 +1,12 @@
-#include <QApplication>
+#include "tests/support/test_environment.h"
 
-#include <cstdlib>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    vandrelo::testing::setUpTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
-    // Windows are tested without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
