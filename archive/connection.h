@@ -28,6 +28,7 @@ public:
     // An SQL statement with bound values, for record sources built from what the user typed.
     void setRecordSource(const SqlStatement& statement);
     const QString& recordSource() const { return source_.text; }
+    const SqlStatement& recordSourceStatement() const { return source_; }
 
     // Rebuilds the record set from the file and the source; the first row becomes current and a
     // pending edit is dropped. Throws ArchiveError, leaving an empty record set.

@@ -17,8 +17,9 @@ QVariant emptyValue(const QString& field) {
     if (field == song_field::kTitoli) {
         return {};
     }
-    if (field == song_field::kAutore || field == song_field::kCapotasto || field == song_field::kGroove1 ||
-        field == song_field::kGroove2 || field == song_field::kNote) {
+    if (field == song_field::kAutore || field == song_field::kCapotasto ||
+        field == song_field::kGroove1 || field == song_field::kGroove2 ||
+        field == song_field::kNote) {
         return QStringLiteral(" ");
     }
     return QVariant(qlonglong{0});
@@ -42,14 +43,16 @@ void insertJetSongs(SqliteDb& db, const JetTable& songs) {
     for (const QString& field : fields) {
         sources << songs.columnIndex(field);
     }
-    const QString sql = QStringLiteral("INSERT INTO Songs (%1) VALUES (%2)")
-                            .arg(fields.join(QStringLiteral(", ")),
-                                 QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO Songs (%1) VALUES (%2)")
+            .arg(fields.join(QStringLiteral(", ")),
+                 QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     for (const QList<QVariant>& row : songs.rows) {
         QVariantList values;
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const int source = sources.at(i);
-            values << (source >= 0 && source < row.size() ? storedValue(row.at(source)) : emptyValue(fields.at(i)));
+            values << (source >= 0 && source < row.size() ? storedValue(row.at(source))
+                                                          : emptyValue(fields.at(i)));
         }
         SqliteStatement insert = db.prepare({sql, values});
         insert.step();
@@ -64,9 +67,11 @@ void convertJetArchive(const JetReader& reader, const QString& jetPath, const QS
     }
     QFile::remove(destination);
     if (!QFile::copy(templatePath, destination)) {
-        throw ArchiveError(QStringLiteral("Impossibile preparare la conversione dell'archivio %1.").arg(jetPath));
+        throw ArchiveError(
+            QStringLiteral("Impossibile preparare la conversione dell'archivio %1.").arg(jetPath));
     }
-    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(
+        destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     try {
         SqliteDb db(destination);
         db.exec(QStringLiteral("BEGIN"));

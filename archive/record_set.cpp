@@ -354,6 +354,18 @@ void RecordSet::save() {
     emit rowInserted(count() - 1);
 }
 
+void RecordSet::beginTransaction() {
+    if (db_ != nullptr) {
+        db_->exec(QStringLiteral("BEGIN"));
+    }
+}
+
+void RecordSet::commit() {
+    if (db_ != nullptr) {
+        db_->exec(QStringLiteral("COMMIT"));
+    }
+}
+
 void RecordSet::moveToLastChanged() {
     if (!lastChanged_.has_value() || keyColumn_ < 0) {
         return;

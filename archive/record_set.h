@@ -85,6 +85,10 @@ public:
     void save();
     // Makes the row most recently saved through this set current.
     void moveToLastChanged();
+    // Groups many saves into one write of the archive file.
+    void beginTransaction();
+    void commit();
+
     // Removes the current row from the archive. The position then lies between rows: the next
     // move forward reaches the row that followed.
     void deleteRow();

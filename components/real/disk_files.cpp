@@ -22,7 +22,16 @@ QString DiskFiles::lookup(const QString& path, bool includeFolders) const {
         return path;  // the root folder, or a folder path given with a closing separator
     }
     // On a case-insensitive volume the stat above also succeeds for another spelling, so the
-    // name is read back from the folder itself, as stored.
+    // name is read back from the folder itself, as stored. Most folders are case-sensitive: when
+    // the same name in the other letter case is not there, the name asked for is the stored one,
+    // and the folder need not be read.
+    QString swapped = wanted;
+    for (QChar& c : swapped) {
+        c = c.isUpper() ? c.toLower() : c.toUpper();
+    }
+    if (swapped == wanted || !QFileInfo::exists(info.absolutePath() + QLatin1Char('/') + swapped)) {
+        return wanted;
+    }
     QString sameButCase;
     QDirIterator entries(info.absolutePath(),
                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "common/win_color.h"
+#include "player/songlist/archive_opening.h"
 #include "player/songlist/song_list_view.h"
 #include "settings/settings_record.h"
 
 namespace vandrelo {
 
 // What the player's procedures show in its main window, beyond the song list.
-class AudioView : public SongListView {
+class AudioView : public SongListView, public ArchiveOpening::View {
 public:
-    virtual void setCaption(const QString& caption) = 0;
     virtual void setMainWindowVisible(bool visible) = 0;
     virtual void setFadeDurata(const QString& caption) = 0;
     // The caption of the genre filter button Filtro(i) and of the menu entry Filtrone(i).

@@ -6,6 +6,9 @@
 #include "player/shell/player.h"
 #include "player/shell/program_info.h"
 #include "player/shell/record_set_model.h"
+#include "player/songlist/ui/cerca_window.h"
+#include "player/songlist/ui/data_grid.h"
+#include "player/songlist/ui/key_codes.h"
 #include "settings/ui/impspath_window.h"
 
 #include <QAction>
@@ -13,10 +16,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -160,7 +166,7 @@ void AudioWindow::createControls() {
     place(new QLabel(canvas_), QStringLiteral("Picture1"), twipsRect(9480, 0, 495, 435));
 
     for (const char* name : {"DBGrid1", "DBGrid2"}) {
-        auto* grid = new QTableView(canvas_);
+        auto* grid = new DataGrid(canvas_);
         grid->setObjectName(QString::fromLatin1(name));
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);  // the whole current row marked
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -361,6 +367,8 @@ void AudioWindow::attach(Player& player) {
                 player_->values().hsFade = value;
                 setFadeDurata(Player::fadeDurataCaption(value));
             });
+    connectSongList();
+    qApp->installEventFilter(this);
     auto openSettings = [this] {
         ensureSettingsWindow();
         player_->settingsDialog().open();
@@ -368,6 +376,159 @@ void AudioWindow::attach(Player& player) {
     connect(action(QStringLiteral("MenuConf")), &QAction::triggered, this, openSettings);
     connect(findChild<QPushButton*>(QStringLiteral("ButPath")), &QPushButton::clicked, this,
             openSettings);
+}
+
+void AudioWindow::connectSongList() {
+    SongList& songs = player_->songList();
+    // The performer moving through the grid moves the list's current row.
+    QTableView* list = grid(Grid::List);
+    auto follow = [this, list](const QModelIndex& current) {
+        RecordSet& set = player_->songList().data1().recordSet();
+        if (current.isValid() && current.row() != set.position()) {
+            set.setPosition(current.row());
+        }
+    };
+    connect(list, &QTableView::clicked, this, follow);
+    auto watchSelection = [list, follow] {
+        if (list->selectionModel() != nullptr) {
+            QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
+                             [follow](const QModelIndex& current) { follow(current); });
+        }
+    };
+    watchSelection();
+    connect(listModel_, &QAbstractItemModel::modelReset, this, watchSelection);
+    connect(list->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int) {
+        if (applyingLayout_ || !(QApplication::mouseButtons() & Qt::LeftButton)) {
+            return;  // a width set by the layout, not dragged by the performer
+        }
+        QMap<QString, double> widths;
+        for (int column = 0; column < listModel_->columnCount(); ++column) {
+            widths.insert(listModel_->fieldOf(column), grid(Grid::List)->columnWidth(column));
+        }
+        player_->songList().columnsResized(widths);
+    });
+
+    const struct {
+        const char* name;
+        FilterButton button;
+    } buttons[] = {{"VisTutto", FilterButton::VisTutto},
+                   {"VisLoop", FilterButton::VisLoop},
+                   {"VisMp3", FilterButton::VisMp3}};
+    for (const auto& b : buttons) {
+        const FilterButton button = b.button;
+        connect(findChild<QPushButton*>(QString::fromLatin1(b.name)), &QPushButton::clicked, this,
+                [this, button] { player_->songList().clickFilter(button); });
+    }
+    for (int i = 0; i < 10; ++i) {
+        connect(findChild<QPushButton*>(QStringLiteral("Filtro(%1)").arg(i)), &QPushButton::clicked,
+                this, [this, i] { player_->songList().clickFilter(genreFilter(i)); });
+        connect(action(QStringLiteral("Filtrone(%1)").arg(i)), &QAction::triggered, this,
+                [this, i] { player_->songList().clickFilter(genreFilter(i)); });
+    }
+    connect(action(QStringLiteral("Menututto")), &QAction::triggered, this,
+            [this] { player_->songList().clickFilter(FilterButton::VisTutto); });
+    connect(action(QStringLiteral("MenuLoop")), &QAction::triggered, this,
+            [this] { player_->songList().clickFilter(FilterButton::VisLoop); });
+    connect(action(QStringLiteral("MenuMp3")), &QAction::triggered, this,
+            [this] { player_->songList().clickFilter(FilterButton::VisMp3); });
+    connect(action(QStringLiteral("mnCerca")), &QAction::triggered, this,
+            [&songs] { songs.openSearch(); });
+    connect(action(QStringLiteral("apri")), &QAction::triggered, this,
+            [this] { player_->archiveOpening().apri(); });
+    connect(action(QStringLiteral("mnAggiorna")), &QAction::triggered, this,
+            [this] { player_->archiveOpening().aggiorna(); });
+}
+
+bool AudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the window sees every key before the control that has the focus.
+    if (event->type() == QEvent::KeyPress && player_ != nullptr) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // A key the focused control ignores travels up to its parents: handle it once, when it
+        // reaches the control it was meant for.
+        QWidget* target =
+            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+        if (widget != nullptr && widget == target && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int code = virtualKeyCode(*key);
+            if (code != 0 && player_->keys().keyDown(code, modifierState(*key))) {
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void AudioWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void AudioWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void AudioWindow::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls() || player_ == nullptr) {
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    event->acceptProposedAction();
+    player_->archiveOpening().drop(paths);
+}
+
+void AudioWindow::setRowLabel(RowLabel label, const QString& text) {
+    static const char* const names[] = {"Tit", "Aut", "Pag", "Cap"};
+    findChild<QLabel*>(QString::fromLatin1(names[static_cast<int>(label)]))->setText(text);
+}
+
+void AudioWindow::showFilterSelection(FilterButton button) {
+    auto* group = findChild<QButtonGroup*>(QStringLiteral("FilterGroup"));
+    group->setExclusive(false);
+    for (QAbstractButton* each : group->buttons()) {
+        each->setChecked(false);
+    }
+    QString name;
+    switch (button) {
+        case FilterButton::None:
+            break;
+        case FilterButton::VisTutto:
+            name = QStringLiteral("VisTutto");
+            break;
+        case FilterButton::VisLoop:
+            name = QStringLiteral("VisLoop");
+            break;
+        case FilterButton::VisMp3:
+            name = QStringLiteral("VisMp3");
+            break;
+        default:
+            name = QStringLiteral("Filtro(%1)").arg(static_cast<int>(button));
+    }
+    if (!name.isEmpty()) {
+        findChild<QPushButton*>(name)->setChecked(true);
+    }
+    group->setExclusive(true);
+}
+
+void AudioWindow::showSearchWindow() {
+    if (searchWindow_ == nullptr) {
+        searchWindow_ =
+            new CercaWindow([this](const QString& text) { player_->songList().cerca(text); }, this);
+    }
+    searchWindow_->open();
 }
 
 void AudioWindow::setViewEntries(const QStringList& entries) {
@@ -398,6 +559,7 @@ void AudioWindow::applyColumns(Grid which, const QList<ColumnLayout>& columns) {
     if (columnsModel == nullptr) {
         return;
     }
+    applyingLayout_ = true;
     for (const ColumnLayout& column : columns) {
         const int index = columnsModel->columnOf(column.field);
         if (index < 0) {
@@ -408,6 +570,7 @@ void AudioWindow::applyColumns(Grid which, const QList<ColumnLayout>& columns) {
             view->setColumnWidth(index, static_cast<int>(*column.width));
         }
     }
+    applyingLayout_ = false;
 }
 
 void AudioWindow::focusList() {

@@ -13,6 +13,7 @@ class QTableView;
 
 namespace vandrelo {
 
+class CercaWindow;
 class ImpspathWindow;
 class Player;
 class RecordSetModel;
@@ -48,9 +49,16 @@ public:
     void setGridLook(const SettingsRecord& settings) override;
     void ensureSettingsWindow() override;
     void endProgram() override;
+    void setRowLabel(RowLabel label, const QString& text) override;
+    void showFilterSelection(FilterButton button) override;
+    void showSearchWindow() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createMenus();
@@ -58,6 +66,7 @@ private:
     void createPlayingOptions(QWidget* frame);
     void createConnectionFrame(QWidget* frame);
     void createPlayersFrame(QWidget* frame);
+    void connectSongList();
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
     QTableView* grid(Grid which) const;
     RecordSetModel* model(Grid which) const;
@@ -67,6 +76,8 @@ private:
     RecordSetModel* listModel_ = nullptr;
     RecordSetModel* stripModel_ = nullptr;
     std::unique_ptr<ImpspathWindow> settingsWindow_;
+    CercaWindow* searchWindow_ = nullptr;
+    bool applyingLayout_ = false;
 };
 
 }  // namespace vandrelo

@@ -25,7 +25,9 @@ Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& sett
       settingsFile_(settingsFile),
       view_(view),
       timers_(devices.timers),
-      songList_(settings_, values_, view),
+      songList_(settings_, values_, devices.files, view),
+      archiveOpening_(songList_, values_, devices.files, devices.dialogs, view),
+      keys_(songList_, devices.clock, KeyActions{}),
       settingsDialog_(settings_, values_.selectedPathSlot, settingsFile, devices.files,
                       devices.dialogs, *this) {}
 
@@ -61,6 +63,12 @@ void Player::chooseWorkFolder() {
     workingCopy_ = std::make_unique<WorkingCopy>(
         devices_.files, joinPath(values_.archiveFolder, archive_file::kTemplate),
         values_.workFolder, archive_file::kPlayerWorkingCopy);
+    // Archives of the older format are converted by the reading helper installed with the player.
+    workingCopy_->setConverter(
+        [templatePath = workingCopy_->templatePath()](const QString& from, const QString& to) {
+            convertJetArchive(JetReader(), from, templatePath, to);
+        });
+    archiveOpening_.setWorkingCopy(workingCopy_.get());
 }
 
 Player::Start Player::load() {

@@ -6,6 +6,8 @@
 #include "player/core/player_timers.h"
 #include "player/core/player_values.h"
 #include "player/shell/audio_view.h"
+#include "player/songlist/archive_opening.h"
+#include "player/songlist/key_commands.h"
 #include "player/songlist/song_list.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_file.h"
@@ -45,6 +47,8 @@ public:
     PlayerValues& values() { return values_; }
     PlayerTimers& timers() { return timers_; }
     SongList& songList() { return songList_; }
+    ArchiveOpening& archiveOpening() { return archiveOpening_; }
+    KeyCommands& keys() { return keys_; }
     SettingsDialog& settingsDialog() { return settingsDialog_; }
     WorkingCopy* workingCopy() { return workingCopy_.get(); }
 
@@ -78,6 +82,8 @@ private:
     PlayerValues values_;
     PlayerTimers timers_;
     SongList songList_;
+    ArchiveOpening archiveOpening_;
+    KeyCommands keys_;
     SettingsDialog settingsDialog_;
     std::unique_ptr<WorkingCopy> workingCopy_;
 };

@@ -1,7 +1,10 @@
 #include "player/songlist/song_list.h"
 
 #include "archive/archive_error.h"
+#include "archive/song.h"
+#include "common/number_text.h"
 #include "common/text_rules.h"
+#include "components/files.h"
 #include "player/songlist/views.h"
 
 namespace vandrelo {
@@ -15,6 +18,14 @@ const QStringList kWidthFields{"Titoli", "Pagina",  "Capotasto", "BPM",
                                "Loop",   "Groove1", "Groove2",   "Autore"};
 const QStringList kHiddenFields{"Sca1", "Sca2", "Sca3", "Sca4", "Sca5", "Temp"};
 
+const QString kLoopSongs =
+    QStringLiteral("SELECT * FROM ListaTitoli WHERE Loop = -1 OR Groove1 = NULL");
+const QString kMp3Songs =
+    QStringLiteral("SELECT * FROM ListaTitoli WHERE Loop = 0 AND Len(Groove1) >4");
+const QString kMarkingPass =
+    QStringLiteral("SELECT * FROM ListaTitoli WHERE Loop = 0 AND Len(Groove1) >4 ");
+const QString kMarkedSongs = QStringLiteral("SELECT * FROM ListaTitoli WHERE Temp = -1");
+
 int indexIn(const QStringList& list, const QString& field) {
     for (int i = 0; i < list.size(); ++i) {
         if (list.at(i).compare(field, Qt::CaseInsensitive) == 0) {
@@ -26,8 +37,20 @@ int indexIn(const QStringList& list, const QString& field) {
 
 }  // namespace
 
-SongList::SongList(SettingsRecord& settings, PlayerValues& values, SongListView& view)
-    : settings_(settings), values_(values), view_(view) {}
+SongList::SongList(SettingsRecord& settings, PlayerValues& values, FileSystem& files,
+                   SongListView& view)
+    : settings_(settings), values_(values), files_(files), view_(view) {
+    QObject::connect(&data1_, &Connection::recordSetReplaced, &watcher_, [this] {
+        watchData1();
+        rowDisplay();
+    });
+    watchData1();
+}
+
+void SongList::watchData1() {
+    QObject::connect(&data1_.recordSet(), &RecordSet::currentChanged, &watcher_,
+                     [this](int) { rowDisplay(); });
+}
 
 void SongList::fillViews() {
     QStringList entries;
@@ -60,20 +83,33 @@ void SongList::viewSwitch(const QString& text) {
     view_.focusList();
 }
 
+void SongList::viewKey(int index) {
+    const QList<SongView>& views = songViews();
+    if (index < 0 || index >= views.size()) {
+        return;
+    }
+    const SongView& songView = views.at(index);
+    view_.showViewEntry(index);
+    viewText_ = songView.text;
+    data1_.setRecordSource(songView.recordSource);
+    aggiornaDBG();
+    view_.setTappoVisible(songView.isSetlist);
+}
+
 QList<ColumnLayout> SongList::columnLayout(const QStringList& fields) const {
     QList<ColumnLayout> layout;
     for (const QString& field : fields) {
         ColumnLayout column{field, true, std::nullopt};
         const int optional = indexIn(kOptionalFields, field);
         if (optional >= 0) {
-            column.visible = settings_.columnShown.at(optional).isTrue();
+            column.visible = settings_.columnShown.at(static_cast<size_t>(optional)).isTrue();
         }
         if (indexIn(kHiddenFields, field) >= 0) {
             column.visible = false;
         }
         const int width = indexIn(kWidthFields, field);
         if (width >= 0) {
-            column.width = settings_.columnWidth.at(width);
+            column.width = settings_.columnWidth.at(static_cast<size_t>(width));
         }
         layout << column;
     }
@@ -84,7 +120,7 @@ void SongList::aggiornaDBG() {
     try {
         data1_.refresh();
     } catch (const ArchiveError&) {
-        // the list keeps what the failed refresh left: an empty set
+        // the list shows what the failed refresh left: no rows
     }
     view_.applyColumns(Grid::List, columnLayout(data1_.recordSet().fieldNames()));
     view_.setSongCount(QStringLiteral("Songs: %1").arg(data1_.recordSet().count()));
@@ -96,6 +132,152 @@ void SongList::aggiornaDBG2() {
     } catch (const ArchiveError&) {
     }
     view_.applyColumns(Grid::Strip, columnLayout(data2_.recordSet().fieldNames()));
+}
+
+void SongList::columnsResized(const QMap<QString, double>& widths) {
+    for (int i = 0; i < kWidthFields.size(); ++i) {
+        for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+            if (it.key().compare(kWidthFields.at(i), Qt::CaseInsensitive) == 0) {
+                settings_.columnWidth.at(static_cast<size_t>(i)) = it.value();
+            }
+        }
+    }
+    aggiornaDBG2();
+}
+
+void SongList::rowDisplay() {
+    const RecordSet& set = data1_.recordSet();
+    if (!set.hasCurrentRow()) {
+        return;  // the labels keep what they showed
+    }
+    auto field = [&](const QString& name) -> std::optional<QVariant> {
+        try {
+            return set.field(name);
+        } catch (const ArchiveError&) {
+            return std::nullopt;
+        }
+    };
+    if (const auto title = field(song_field::kTitoli)) {
+        view_.setRowLabel(RowLabel::Tit, title->toString());
+    }
+    if (const auto author = field(song_field::kAutore)) {
+        view_.setRowLabel(RowLabel::Aut, author->toString());
+    }
+    if (const auto page = field(song_field::kPagina)) {
+        view_.setRowLabel(RowLabel::Pag,
+                          page->toDouble() > 0 ? numberText(page->toDouble()) : QString());
+    }
+    if (const auto capo = field(song_field::kCapotasto)) {
+        view_.setRowLabel(RowLabel::Cap, capo->toString());
+    }
+}
+
+void SongList::clickFilter(FilterButton button) {
+    selected_ = button;
+    view_.showFilterSelection(button);
+    switch (button) {
+        case FilterButton::VisTutto:
+        case FilterButton::VisLoop:
+            visualizzaloop();
+            return;
+        case FilterButton::VisMp3:
+            visualizzamp3();
+            return;
+        case FilterButton::None:
+            return;
+    }
+    genreFilter(static_cast<int>(button));
+}
+
+void SongList::visualizzaloop() {
+    data1_.setRecordSource(selected_ == FilterButton::VisLoop ? kLoopSongs
+                                                              : QStringLiteral("ListaTitoli"));
+    aggiornaDBG();
+    view_.focusList();
+}
+
+void SongList::visualizzamp3() {
+    data1_.setRecordSource(selected_ == FilterButton::VisMp3 ? kMp3Songs
+                                                             : QStringLiteral("ListaTitoli"));
+    aggiornaDBG();
+    view_.focusList();
+}
+
+void SongList::genreFilter(int index) {
+    if (index < 0 || index >= kMp3FolderCount) {
+        return;
+    }
+    const QString folder = settings_.mp3Folders.at(static_cast<size_t>(index)).toText();
+    try {
+        std::unique_ptr<RecordSet> songs =
+            Connection::openRecordSet(data1_.database(), {kMarkingPass, {}});
+        songs->beginTransaction();
+        for (songs->moveFirst(); !songs->atEnd(); songs->moveNext()) {
+            songs->beginEdit();
+            const QString groove = songs->field(song_field::kGroove1).toString();
+            const bool inFolder = files_.lookup(folder + groove) == groove;
+            songs->setField(song_field::kTemp, inFolder ? -1 : 0);
+            songs->save();
+        }
+        songs->commit();
+    } catch (const ArchiveError&) {
+        // No archive open, or it cannot be written: the result below shows what is marked.
+    }
+    data1_.setRecordSource(kMarkedSongs);
+    aggiornaDBG();
+    view_.focusList();
+}
+
+void SongList::openSearch() {
+    view_.showSearchWindow();
+}
+
+void SongList::cerca(const QString& text) {
+    values_.searchText = text;
+    visualizzacerca();
+}
+
+SqlStatement SongList::searchStatement(const QString& text) {
+    // The typed text stays a pattern (its *, ?, # and [ keep their meaning) but is bound as a
+    // value, so an apostrophe in it is just a character. Titles sort as in every other list.
+    const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
+    return {QStringLiteral(
+                "SELECT Songs.Titoli, Songs.Pagina, Songs.Capotasto, Songs.BPM, Songs.Note, "
+                "Songs.Autore, * From Songs WHERE (((Songs.Titoli) Like ?)) OR (((Songs.Autore) "
+                "Like ?)) ORDER BY Songs.TitoliKey, Songs.Titoli;"),
+            {pattern, pattern}};
+}
+
+void SongList::visualizzacerca() {
+    data1_.setRecordSource(searchStatement(values_.searchText));
+    aggiornaDBG();
+    view_.focusList();
+    if (selected_ == FilterButton::VisTutto || selected_ == FilterButton::VisLoop ||
+        selected_ == FilterButton::VisMp3) {
+        selected_ = FilterButton::None;
+        view_.showFilterSelection(FilterButton::None);
+    }
+}
+
+void SongList::typeAhead(QChar letter, float now) {
+    QString field;
+    if (viewText_ == songViews().at(0).text) {
+        field = song_field::kTitoli;
+    } else if (viewText_ == songViews().at(1).text) {
+        field = song_field::kAutore;
+    } else {
+        return;
+    }
+    if (now - typeAheadTime_ > 2.0f) {
+        typeAheadText_ = letter;
+    } else {
+        typeAheadText_ += letter;
+    }
+    typeAheadTime_ = now;
+    try {
+        data1_.recordSet().findFirst(Criterion::atLeast(field, typeAheadText_));
+    } catch (const ArchiveError&) {
+    }
 }
 
 }  // namespace vandrelo

@@ -18,6 +18,16 @@ struct ColumnLayout {
 
 enum class Grid { List = 1, Strip = 2 };
 
+// The labels under the list that show the current row.
+enum class RowLabel { Tit, Aut, Pag, Cap };
+
+// The thirteen filter option buttons, one group; None when no button is selected.
+enum class FilterButton { None = -1, VisTutto = 10, VisLoop = 11, VisMp3 = 12 };
+// Filtro(n) is FilterButton(n), n = 0 … 9.
+inline FilterButton genreFilter(int n) {
+    return static_cast<FilterButton>(n);
+}
+
 // What the song list procedures show in the main window.
 class SongListView {
 public:
@@ -28,6 +38,10 @@ public:
     virtual void setSongCount(const QString& caption) = 0;
     virtual void applyColumns(Grid grid, const QList<ColumnLayout>& columns) = 0;
     virtual void focusList() = 0;
+    virtual void setRowLabel(RowLabel label, const QString& text) = 0;
+    // Shows a filter button as the only selected one (None: no button selected).
+    virtual void showFilterSelection(FilterButton button) = 0;
+    virtual void showSearchWindow() = 0;
 };
 
 }  // namespace vandrelo

@@ -37,6 +37,9 @@ public:
     }
     void ensureSettingsWindow() override { settingsWindowMade = true; }
     void endProgram() override { ended = true; }
+    void setRowLabel(RowLabel label, const QString& text) override { rowLabels[label] = text; }
+    void showFilterSelection(FilterButton button) override { filterSelection = button; }
+    void showSearchWindow() override { ++searchWindows; }
 
     QStringList viewEntries;
     int viewFills = 0;
@@ -55,6 +58,9 @@ public:
     int lookChanges = 0;
     bool settingsWindowMade = false;
     bool ended = false;
+    QMap<RowLabel, QString> rowLabels;
+    FilterButton filterSelection = FilterButton::VisTutto;
+    int searchWindows = 0;
 };
 
 }  // namespace vandrelo::testing
