@@ -9,6 +9,7 @@
 #include "player/songlist/ui/cerca_window.h"
 #include "player/songlist/ui/data_grid.h"
 #include "player/songlist/ui/key_codes.h"
+#include "player/verify/ui/verifiche_window.h"
 #include "settings/ui/impspath_window.h"
 
 #include <QAction>
@@ -374,6 +375,10 @@ void AudioWindow::attach(Player& player) {
         player_->settingsDialog().open();
     };
     connect(action(QStringLiteral("MenuConf")), &QAction::triggered, this, openSettings);
+    connect(action(QStringLiteral("MenuVer")), &QAction::triggered, this,
+            [this] { openVerification(); });
+    connect(findChild<QPushButton*>(QStringLiteral("Utility")), &QPushButton::clicked, this,
+            [this] { openVerification(); });
     connect(findChild<QPushButton*>(QStringLiteral("ButPath")), &QPushButton::clicked, this,
             openSettings);
 }
@@ -521,6 +526,17 @@ void AudioWindow::showFilterSelection(FilterButton button) {
         findChild<QPushButton*>(name)->setChecked(true);
     }
     group->setExclusive(true);
+}
+
+void AudioWindow::openVerification() {
+    // Built anew from the program-wide values each time it opens; not modal.
+    if (verifiche_.isNull()) {
+        verifiche_ =
+            new VerificheWindow(player_->songList().data1(), player_->settings(),
+                                player_->devices().files, player_->devices().dialogs, this);
+        verifiche_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    verifiche_->showWindow();
 }
 
 void AudioWindow::showSearchWindow() {

@@ -3,6 +3,7 @@
 #include "player/shell/audio_view.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace vandrelo {
 
 class CercaWindow;
 class ImpspathWindow;
+class VerificheWindow;
 class Player;
 class RecordSetModel;
 
@@ -67,6 +69,7 @@ private:
     void createConnectionFrame(QWidget* frame);
     void createPlayersFrame(QWidget* frame);
     void connectSongList();
+    void openVerification();
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
     QTableView* grid(Grid which) const;
     RecordSetModel* model(Grid which) const;
@@ -77,6 +80,7 @@ private:
     RecordSetModel* stripModel_ = nullptr;
     std::unique_ptr<ImpspathWindow> settingsWindow_;
     CercaWindow* searchWindow_ = nullptr;
+    QPointer<VerificheWindow> verifiche_;
     bool applyingLayout_ = false;
 };
 

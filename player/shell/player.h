@@ -42,6 +42,7 @@ public:
     // The Resize event: the outer size the window must take, if it must change (twips).
     static std::optional<QSize> resizedOuterSize(int widthTwips, int heightTwips);
 
+    PlayerDevices& devices() { return devices_; }
     PlaybackState& playback() { return playback_; }
     SettingsRecord& settings() { return settings_; }
     PlayerValues& values() { return values_; }

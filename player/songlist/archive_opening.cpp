@@ -7,6 +7,7 @@
 #include "components/files.h"
 #include "components/user_dialogs.h"
 #include "player/core/player_values.h"
+#include "player/core/program_title.h"
 #include "player/songlist/song_list.h"
 
 namespace vandrelo {
@@ -36,7 +37,7 @@ bool ArchiveOpening::reopen() {
         }
         songList_.aggiornaDBG();
         songList_.aggiornaDBG2();
-        dialogs_.message({error.message(), QStringLiteral("Sorvanta"), MessageIcon::Exclamation,
+        dialogs_.message({error.message(), kPlayerMessageTitle, MessageIcon::Exclamation,
                           MessageButtons::Ok, 0});
         return false;
     }

@@ -113,7 +113,7 @@ TEST_F(SongLists, AFileThatIsNotAnArchiveIsRefusedAndTheListStays) {
     dialogs.chooseFileNext(bogus);
     player().archiveOpening().apri();
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().front().title, QStringLiteral("Sorvanta"));
+    EXPECT_EQ(dialogs.messages().front().title, QStringLiteral("Vandrelo"));
     EXPECT_TRUE(dialogs.messages().front().text.contains(QStringLiteral("non è un archivio")));
     EXPECT_EQ(titles().size(), 6);
     EXPECT_EQ(view.caption, QStringLiteral("Sorvanta - concerto.vdr"));

@@ -1,7 +1,7 @@
+#include "settings/ui/impspath_window.h"
 #include "common/ui/clickable_label.h"
 #include "player/shell/audio_window.h"
 #include "settings/settings_codec.h"
-#include "settings/ui/impspath_window.h"
 #include "tests/player/player_fixture.h"
 
 #include <QAction>
@@ -22,7 +22,8 @@ protected:
         PlayerFixture::SetUp();
         SettingsRecord defaults;
         writeSettings(vandrelo::writeSettings(defaults));
-        realPlayer = std::make_unique<Player>(devices, PlayerFolders{programFolder(), {}, {}, {}}, settingsFile, window);
+        realPlayer = std::make_unique<Player>(devices, PlayerFolders{programFolder(), {}, {}, {}},
+                                              settingsFile, window);
         window.attach(*realPlayer);
         ASSERT_EQ(realPlayer->load(), Player::Start::Ready);
     }
@@ -43,7 +44,8 @@ TEST_F(SettingsWindow, OpensWithTheChooserHiddenAndTheDesignCaptions) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configurazione Corvessa"));
     EXPECT_FALSE(dialog->findChild<QTreeView*>(QStringLiteral("Dir1"))->isVisible());
     EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("Conferma"))->isEnabled());
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Mp3(3)"))->text(), QStringLiteral("MP3 (3): "));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Mp3(3)"))->text(),
+              QStringLiteral("MP3 (3): "));
     EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("Esci"))->toolTip(),
               QStringLiteral("Esce dalla impostazione delle Path."));
 }
