@@ -22,6 +22,12 @@ QString canonicalField(const QString& name) {
     return {};
 }
 
+// The store's own columns that no Songs field name stands for: the key and the sort keys.
+bool isStoredColumn(const QString& name) {
+    static const QStringList stored{"Id", "TitoliFold", "TitoliKey", "AutoreFold", "AutoreKey"};
+    return stored.contains(name, Qt::CaseInsensitive);
+}
+
 bool isNumberField(const QString& canonical) {
     return canonical == song_field::kPagina || canonical == song_field::kBpm ||
            canonical == song_field::kLoop || canonical == song_field::kTemp ||
@@ -153,6 +159,16 @@ bool RecordSet::findFirst(const Criterion& criterion) {
     }
     const std::optional<double> wantedNumber = asNumber(criterion.value);
     const QString wantedText = criterion.value.toString();
+    const QByteArray wantedKey = textKey(wantedText).toUtf8();
+    if (criterion.op == Criterion::Op::GreaterOrEqual && keyedColumn_ != column) {
+        // Typing a title searches the same column letter after letter: its keys are made once.
+        keys_.clear();
+        keys_.reserve(count());
+        for (const Row& row : std::as_const(rows_)) {
+            keys_ << textKey(row.at(column).toString()).toUtf8();
+        }
+        keyedColumn_ = column;
+    }
     for (int r = 0; r < count(); ++r) {
         const QVariant& have = rows_.at(r).at(column);
         if (have.isNull()) {
@@ -165,7 +181,8 @@ bool RecordSet::findFirst(const Criterion& criterion) {
         } else if (criterion.op == Criterion::Op::Equal) {
             order = have.toString().compare(wantedText, Qt::CaseInsensitive);
         } else {
-            order = compareTextKeys(have.toString(), wantedText);
+            // Keys compare byte by byte, as the archive orders them.
+            order = keys_.at(r).compare(wantedKey) < 0 ? -1 : (keys_.at(r) == wantedKey ? 0 : 1);
         }
         const bool meets = criterion.op == Criterion::Op::Equal ? order == 0 : order >= 0;
         if (meets) {
@@ -270,29 +287,27 @@ void RecordSet::setField(const QString& name, const QVariant& value) {
 }
 
 RecordSet::Row RecordSet::reload(qint64 key) const {
-    SqliteStatement query =
-        db_->prepare({QStringLiteral("SELECT * FROM Songs WHERE Id = ?"), {key}});
+    // Only the columns this set shows are read back: the archive's generated sort keys are costly
+    // to compute and most sets do not show them.
+    if (reloadSql_.isEmpty()) {
+        for (const QString& field : fields_) {
+            const QString canonical = canonicalField(field);
+            reloadColumns_ << (canonical.isEmpty() && isStoredColumn(field) ? field : canonical);
+        }
+        QStringList selected;
+        for (const QString& column : reloadColumns_) {
+            selected << (column.isEmpty() ? QStringLiteral("NULL")
+                                          : QStringLiteral("\"%1\"").arg(column));
+        }
+        reloadSql_ = QStringLiteral("SELECT %1 FROM Songs WHERE Id = ?")
+                         .arg(selected.join(QStringLiteral(", ")));
+    }
+    SqliteStatement query = db_->prepare({reloadSql_, {key}});
     Row row;
     row.reserve(fields_.size());
-    if (!query.step()) {
-        for (qsizetype i = 0; i < fields_.size(); ++i) {
-            row << QVariant();
-        }
-        return row;
-    }
-    QStringList stored;
-    for (int c = 0; c < query.columnCount(); ++c) {
-        stored << query.columnName(c);
-    }
-    for (const QString& field : fields_) {
-        int at = -1;
-        for (int c = 0; c < stored.size(); ++c) {
-            if (stored.at(c).compare(field, Qt::CaseInsensitive) == 0) {
-                at = c;
-                break;
-            }
-        }
-        row << (at >= 0 ? query.value(at) : QVariant());
+    const bool found = query.step();
+    for (int c = 0; c < fields_.size(); ++c) {
+        row << (found ? query.value(c) : QVariant());
     }
     return row;
 }
@@ -328,6 +343,7 @@ void RecordSet::save() {
             update.step();
         }
         rows_[position_] = reload(key);
+        keyedColumn_ = -1;
         lastChanged_ = key;
         mode_ = EditMode::None;
         pending_.clear();
@@ -345,6 +361,7 @@ void RecordSet::save() {
     const qint64 key = db_->lastInsertId();
     const bool wasAtEnd = position_ >= count();
     rows_ << reload(key);
+    keyedColumn_ = -1;
     lastChanged_ = key;
     mode_ = EditMode::None;
     pending_.clear();
@@ -387,6 +404,7 @@ void RecordSet::deleteRow() {
     remove.step();
     const int removed = position_;
     rows_.removeAt(removed);
+    keyedColumn_ = -1;
     mode_ = EditMode::None;
     pending_.clear();
     deletedGap_ = true;

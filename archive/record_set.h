@@ -116,6 +116,11 @@ private:
     EditMode mode_ = EditMode::None;
     QMap<QString, QVariant> pending_;  // canonical field name → value
     std::optional<qint64> lastChanged_;
+    mutable QString reloadSql_;
+    mutable QStringList reloadColumns_;
+    // Sort keys of one column's texts, made at the first find on it.
+    mutable int keyedColumn_ = -1;
+    mutable QList<QByteArray> keys_;
 };
 
 }  // namespace vandrelo

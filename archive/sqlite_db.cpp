@@ -70,7 +70,20 @@ SqliteDb::SqliteDb(const QString& path, Mode mode) : path_(path) {
 }
 
 SqliteDb::~SqliteDb() {
+    for (sqlite3_stmt* statement : std::as_const(cache_)) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close_v2(db_);
+}
+
+void SqliteDb::recycle(const QString& text, sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (cache_.contains(text) || cache_.size() >= 64) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    cache_.insert(text, statement);
 }
 
 void SqliteDb::fail(const QString& what) const {
@@ -88,13 +101,15 @@ void SqliteDb::exec(const QString& sql) {
 }
 
 SqliteStatement SqliteDb::prepare(const SqlStatement& statement) {
-    sqlite3_stmt* prepared = nullptr;
-    const QByteArray sql = statement.text.toUtf8();
-    if (sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &prepared,
-                           nullptr) != SQLITE_OK) {
-        fail(QStringLiteral("richiesta non valida"));
+    sqlite3_stmt* prepared = cache_.take(statement.text);
+    if (prepared == nullptr) {
+        const QByteArray sql = statement.text.toUtf8();
+        if (sqlite3_prepare_v3(db_, sql.constData(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK) {
+            fail(QStringLiteral("richiesta non valida"));
+        }
     }
-    SqliteStatement result(*this, prepared);
+    SqliteStatement result(*this, prepared, statement.text);
     for (int i = 0; i < statement.values.size(); ++i) {
         const QVariant& value = statement.values.at(i);
         int rc = SQLITE_OK;
@@ -143,11 +158,13 @@ bool SqliteDb::hasTable(const QString& name) {
 }
 
 SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(statement_);
+    if (statement_ != nullptr) {
+        db_->recycle(text_, statement_);
+    }
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : db_(other.db_), statement_(other.statement_) {
+    : db_(other.db_), statement_(other.statement_), text_(std::move(other.text_)) {
     other.statement_ = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -44,14 +45,21 @@ public:
     [[noreturn]] void fail(const QString& what) const;
 
 private:
+    friend class SqliteStatement;
+    // A finished statement goes back to the cache for its SQL text: preparing is the costly part
+    // of the small statements the record sets run for every saved row.
+    void recycle(const QString& text, sqlite3_stmt* statement);
+
     QString path_;
     sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> cache_;
 };
 
 // A prepared statement with its values bound. Steps through the result rows.
 class SqliteStatement {
 public:
-    SqliteStatement(SqliteDb& db, sqlite3_stmt* statement) : db_(&db), statement_(statement) {}
+    SqliteStatement(SqliteDb& db, sqlite3_stmt* statement, QString text)
+        : db_(&db), statement_(statement), text_(std::move(text)) {}
     ~SqliteStatement();
     SqliteStatement(SqliteStatement&& other) noexcept;
     SqliteStatement& operator=(SqliteStatement&&) = delete;
@@ -66,6 +74,7 @@ public:
 private:
     SqliteDb* db_;
     sqlite3_stmt* statement_;
+    QString text_;
 };
 
 }  // namespace vandrelo

@@ -1,12 +1,13 @@
 #include "common/ui/italian_ui.h"
 #include "common/ui/quit_on_terminate.h"
+#include "components/audio/audio_engine.h"
 #include "components/real/disk_files.h"
 #include "components/real/event_loop_timer.h"
 #include "components/real/ppdev_port.h"
-#include "components/real/silent_audio.h"
 #include "components/real/system_clock.h"
 #include "components/ui/desktop_launcher.h"
 #include "components/ui/qt_user_dialogs.h"
+#include "player/core/program_title.h"
 #include "player/shell/audio_window.h"
 #include "player/shell/player.h"
 #include "player/shell/program_info.h"
@@ -15,12 +16,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(vandrelo::player_info::kTitle);
     vandrelo::installItalianTranslations(app);
     vandrelo::quitOnTerminateSignal(app);
+    // The player ends through its main window only: at a first start the main window is hidden
+    // while the settings dialog and message boxes come and go.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     vandrelo::EventLoopTimerFactory timers;
     vandrelo::SystemClock clock;
@@ -28,13 +33,18 @@ int main(int argc, char* argv[]) {
     vandrelo::QtUserDialogs dialogs;
     vandrelo::DesktopLauncher launcher;
     vandrelo::PpdevPort port;
-    vandrelo::SilentMediaPlayer mediaPlayer1;
-    vandrelo::SilentMediaPlayer mediaPlayer2;
-    vandrelo::SilentMasterVolume volume;
-    vandrelo::SilentLoopSound loop;
-    vandrelo::SilentClickTone click;
-    vandrelo::PlayerDevices devices{timers,       clock,        files,  dialogs, launcher, port,
-                                    mediaPlayer1, mediaPlayer2, volume, loop,    click};
+    vandrelo::AudioEngine engine;
+    vandrelo::PlayerDevices devices{timers,
+                                    clock,
+                                    files,
+                                    dialogs,
+                                    launcher,
+                                    port,
+                                    engine.mediaPlayer1(),
+                                    engine.mediaPlayer2(),
+                                    engine.masterVolume(),
+                                    engine.loopSound(),
+                                    engine.clickTone()};
 
     const vandrelo::PlayerFolders folders{
         QDir::currentPath(), QStringLiteral(VANDRELO_DATA_DIR),
@@ -44,6 +54,7 @@ int main(int argc, char* argv[]) {
     vandrelo::SettingsFile settingsFile;
 
     vandrelo::AudioWindow window;
+    window.setAudioDescription(engine.description());
     vandrelo::Player player(devices, folders, settingsFile, window);
     window.attach(player);
     switch (player.load()) {
@@ -55,6 +66,17 @@ int main(int argc, char* argv[]) {
         case vandrelo::Player::Start::Upgraded:
             window.show();
             break;
+    }
+    if (!engine.hasDevice()) {
+        // Said once: the songs still run their course, in silence, until a device can be opened.
+        QTimer::singleShot(0, &window, [&dialogs] {
+            dialogs.message(
+                {QStringLiteral(
+                     "Nessun dispositivo audio disponibile: Sorvanta funziona in silenzio "
+                     "finché non se ne può usare uno."),
+                 vandrelo::kPlayerMessageTitle, vandrelo::MessageIcon::Exclamation,
+                 vandrelo::MessageButtons::Ok, 0});
+        });
     }
     return QApplication::exec();
 }

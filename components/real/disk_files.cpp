@@ -26,8 +26,14 @@ QString DiskFiles::lookup(const QString& path, bool includeFolders) const {
     // the same name in the other letter case is not there, the name asked for is the stored one,
     // and the folder need not be read.
     QString swapped = wanted;
+    // Only ASCII letters are swapped: every case-insensitive volume folds at least those.
     for (QChar& c : swapped) {
-        c = c.isUpper() ? c.toLower() : c.toUpper();
+        const char16_t u = c.unicode();
+        if (u >= 'a' && u <= 'z') {
+            c = QChar(u - ('a' - 'A'));
+        } else if (u >= 'A' && u <= 'Z') {
+            c = QChar(u + ('a' - 'A'));
+        }
     }
     if (swapped == wanted || !QFileInfo::exists(info.absolutePath() + QLatin1Char('/') + swapped)) {
         return wanted;

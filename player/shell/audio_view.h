@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/win_color.h"
+#include "player/playback/playback_view.h"
 #include "player/songlist/archive_opening.h"
 #include "player/songlist/song_list_view.h"
 #include "settings/settings_record.h"
@@ -8,7 +9,7 @@
 namespace vandrelo {
 
 // What the player's procedures show in its main window, beyond the song list.
-class AudioView : public SongListView, public ArchiveOpening::View {
+class AudioView : public SongListView, public ArchiveOpening::View, public PlaybackView {
 public:
     virtual void setMainWindowVisible(bool visible) = 0;
     virtual void setFadeDurata(const QString& caption) = 0;

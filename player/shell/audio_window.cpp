@@ -2,7 +2,9 @@
 
 #include "common/ui/clickable_label.h"
 #include "common/ui/color_resolver.h"
+#include "common/ui/info_window.h"
 #include "common/ui/twips.h"
+#include "player/core/program_title.h"
 #include "player/shell/player.h"
 #include "player/shell/program_info.h"
 #include "player/shell/record_set_model.h"
@@ -16,12 +18,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -30,7 +34,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSysInfo>
 #include <QTableView>
+#include <QUrl>
 
 namespace vandrelo {
 
@@ -363,11 +369,7 @@ void AudioWindow::attach(Player& player) {
     auto* views = findChild<QComboBox*>(QStringLiteral("CmbScalette"));
     connect(views, &QComboBox::activated, this,
             [this, views](int) { player_->songList().viewSwitch(views->currentText()); });
-    connect(findChild<QSlider*>(QStringLiteral("HSFade")), &QSlider::valueChanged, this,
-            [this](int value) {
-                player_->values().hsFade = value;
-                setFadeDurata(Player::fadeDurataCaption(value));
-            });
+    connectPlayback();
     connectSongList();
     qApp->installEventFilter(this);
     auto openSettings = [this] {
@@ -528,6 +530,77 @@ void AudioWindow::showFilterSelection(FilterButton button) {
     group->setExclusive(true);
 }
 
+void AudioWindow::connectPlayback() {
+    Playback& playback = player_->playbackControl();
+    PedalConnection& pedal = player_->pedal();
+    connect(findChild<QPushButton*>(QStringLiteral("Collega")), &QPushButton::clicked, this,
+            [&pedal] { pedal.attiva(); });
+    connect(action(QStringLiteral("MenuCollegaHW")), &QAction::triggered, this,
+            [&pedal] { pedal.attiva(); });
+    connect(findChild<QPushButton*>(QStringLiteral("Scollega")), &QPushButton::clicked, this,
+            [&pedal] { pedal.disattiva(); });
+    connect(action(QStringLiteral("MenuScollegaHW")), &QAction::triggered, this,
+            [&pedal] { pedal.disattiva(); });
+    connect(action(QStringLiteral("metromn")), &QAction::triggered, this,
+            [&playback] { playback.countIn(); });
+    connect(findChild<QSlider*>(QStringLiteral("Vol1")), &QSlider::valueChanged, this,
+            [&playback](int value) { playback.vol1Change(value); });
+    connect(findChild<QSlider*>(QStringLiteral("HSVolumeMp3")), &QSlider::valueChanged, this,
+            [&playback](int value) { playback.hsVolumeMp3Change(value); });
+    connect(findChild<QSlider*>(QStringLiteral("HSFade")), &QSlider::valueChanged, this,
+            [&playback](int value) { playback.hsFadeChange(value); });
+    connect(findChild<QCheckBox*>(QStringLiteral("NumPlayer")), &QCheckBox::clicked, this,
+            [&playback](bool on) { playback.numPlayerClick(on); });
+    connect(findChild<QCheckBox*>(QStringLiteral("Stopend")), &QCheckBox::clicked, this,
+            [&playback](bool on) { playback.stopendClick(on); });
+    connect(findChild<QCheckBox*>(QStringLiteral("Fade")), &QCheckBox::clicked, this,
+            [&playback](bool on) { playback.fadeClick(on); });
+    connect(findChild<QCheckBox*>(QStringLiteral("Fadein")), &QCheckBox::clicked, this,
+            [&playback](bool on) { playback.fadeinClick(on); });
+}
+
+void AudioWindow::setLedColor(Led which, Rgb color) {
+    static const char* const names[] = {"LedConnect", "LedPed1", "LedPed2", "LedIstrs",
+                                        "LedPreload"};
+    auto* box = findChild<QLabel*>(QString::fromLatin1(names[static_cast<int>(which)]));
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(color));
+    box->setPalette(palette);
+}
+
+void AudioWindow::setStopendTicked(bool ticked) {
+    auto* box = findChild<QCheckBox*>(QStringLiteral("Stopend"));
+    const QSignalBlocker block(box);
+    box->setChecked(ticked);
+}
+
+void AudioWindow::setStopendLook(const QString& caption, bool redBold) {
+    auto* box = findChild<QCheckBox*>(QStringLiteral("Stopend"));
+    box->setText(caption);
+    box->setStyleSheet(redBold ? QStringLiteral("color: #FF0000; font-weight: bold;") : QString());
+}
+
+void AudioWindow::setStopendEnabled(bool enabled) {
+    findChild<QCheckBox*>(QStringLiteral("Stopend"))->setEnabled(enabled);
+}
+
+void AudioWindow::setFadeOptionsEnabled(bool enabled) {
+    findChild<QCheckBox*>(QStringLiteral("Fade"))->setEnabled(enabled);
+    findChild<QCheckBox*>(QStringLiteral("Fadein"))->setEnabled(enabled);
+}
+
+void AudioWindow::showVol1(int value) {
+    auto* slider = findChild<QSlider*>(QStringLiteral("Vol1"));
+    const QSignalBlocker block(slider);
+    slider->setValue(value);
+}
+
+void AudioWindow::showHsVolumeMp3(int value) {
+    auto* slider = findChild<QSlider*>(QStringLiteral("HSVolumeMp3"));
+    const QSignalBlocker block(slider);
+    slider->setValue(value);
+}
+
 void AudioWindow::openVerification() {
     // Built anew from the program-wide values each time it opens; not modal.
     if (verifiche_.isNull()) {
@@ -537,6 +610,46 @@ void AudioWindow::openVerification() {
         verifiche_->setAttribute(Qt::WA_DeleteOnClose);
     }
     verifiche_->showWindow();
+}
+
+void AudioWindow::showAbout() {
+    InfoWindow::Contents contents;
+    contents.title = kPlayerMessageTitle;
+    contents.major = player_info::kMajor;
+    contents.minor = player_info::kMinor;
+    contents.revision = player_info::kRevision;
+    contents.credit =
+        QStringLiteral("Sorvanta e Brimolta: basi musicali dal vivo, comandate a pedale");
+    contents.contact =
+        QStringLiteral("Per segnalazioni e aiuto vedere la documentazione installata");
+    contents.address = QStringLiteral("Documentazione utente");
+    contents.openAddress = [this] {
+        player_->devices().launcher.openAddress(
+            QUrl::fromLocalFile(QStringLiteral(VANDRELO_DOC_FILE)).toString());
+    };
+    contents.systemInformation = [this] { return systemInformation(); };
+    auto* about = new InfoWindow(std::move(contents), player_->devices().dialogs, this);
+    about->show();
+}
+
+QStringList AudioWindow::systemInformation() const {
+    QStringList lines{
+        QStringLiteral("Sistema operativo: ") + QSysInfo::prettyProductName(),
+        QStringLiteral("Kernel: ") + QSysInfo::kernelType() + QLatin1Char(' ') +
+            QSysInfo::kernelVersion(),
+        QStringLiteral("Qt: ") + QString::fromLatin1(qVersion()),
+        QStringLiteral("Uscita audio: ") +
+            (audioDescription_.isEmpty() ? QStringLiteral("non disponibile") : audioDescription_)};
+    QStringList ports;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = player_->devices().io1.portName(2, i);
+        if (!name.isEmpty()) {
+            ports << name;
+        }
+    }
+    lines << QStringLiteral("Porte parallele: ") +
+                 (ports.isEmpty() ? QStringLiteral("nessuna") : ports.join(QStringLiteral(", ")));
+    return lines;
 }
 
 void AudioWindow::showSearchWindow() {
@@ -651,6 +764,11 @@ void AudioWindow::ensureSettingsWindow() {
 
 void AudioWindow::endProgram() {
     QCoreApplication::exit(0);
+}
+
+void AudioWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
 }
 
 void AudioWindow::resizeEvent(QResizeEvent* event) {

@@ -32,6 +32,8 @@ public:
 
     // Connects the window to the player it shows; called once, before the player starts.
     void attach(Player& player);
+    // What the system information window says of the sound output.
+    void setAudioDescription(const QString& description) { audioDescription_ = description; }
 
     QAction* action(const QString& name) const;
     ImpspathWindow* settingsWindow() const { return settingsWindow_.get(); }
@@ -54,9 +56,17 @@ public:
     void setRowLabel(RowLabel label, const QString& text) override;
     void showFilterSelection(FilterButton button) override;
     void showSearchWindow() override;
+    void setLedColor(Led led, Rgb color) override;
+    void setStopendTicked(bool ticked) override;
+    void setStopendLook(const QString& caption, bool redBold) override;
+    void setStopendEnabled(bool enabled) override;
+    void setFadeOptionsEnabled(bool enabled) override;
+    void showVol1(int value) override;
+    void showHsVolumeMp3(int value) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -70,6 +80,9 @@ private:
     void createPlayersFrame(QWidget* frame);
     void connectSongList();
     void openVerification();
+    void connectPlayback();
+    void showAbout();
+    QStringList systemInformation() const;
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
     QTableView* grid(Grid which) const;
     RecordSetModel* model(Grid which) const;
@@ -81,6 +94,7 @@ private:
     std::unique_ptr<ImpspathWindow> settingsWindow_;
     CercaWindow* searchWindow_ = nullptr;
     QPointer<VerificheWindow> verifiche_;
+    QString audioDescription_;
     bool applyingLayout_ = false;
 };
 

@@ -28,8 +28,24 @@ Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& sett
       songList_(settings_, values_, devices.files, view),
       archiveOpening_(songList_, values_, devices.files, devices.dialogs, view),
       keys_(songList_, devices.clock, KeyActions{}),
+      shell_(settings_, devices.files, devices.dialogs, devices.launcher, folders_.executable),
       settingsDialog_(settings_, values_.selectedPathSlot, settingsFile, devices.files,
-                      devices.dialogs, *this) {}
+                      devices.dialogs, *this) {
+    playbackControl_ = std::make_unique<Playback>(devices_, timers_, playback_, values_, settings_,
+                                                  songList_, view_);
+    pedal_ = std::make_unique<PedalConnection>(devices_, timers_, playback_, settings_, songList_,
+                                               *playbackControl_, view_);
+    KeyActions keys;
+    keys.prepara = [this] { playbackControl_->prepara(); };
+    keys.enter = [this] { playbackControl_->enter(); };
+    keys.disattiva = [this] { pedal_->disattiva(); };
+    keys.stopEverything = [this] { playbackControl_->stopEverything(); };
+    keys.countIn = [this] { playbackControl_->countIn(); };
+    keys.volumeStep = [this](bool plus, bool modifier) {
+        playbackControl_->volumeStep(plus, modifier);
+    };
+    keys_.setActions(keys);
+}
 
 Player::~Player() = default;
 
@@ -223,7 +239,9 @@ std::optional<QSize> Player::resizedOuterSize(int widthTwips, int heightTwips) {
     return size;
 }
 
-void Player::disconnectPedals() {}
+void Player::disconnectPedals() {
+    pedal_->disattiva();
+}
 
 void Player::applyTimerIntervals() {
     timers_.hiResTimer1->setInterval(settings_.pedalIntervalMs);

@@ -5,7 +5,10 @@
 #include "player/core/player_devices.h"
 #include "player/core/player_timers.h"
 #include "player/core/player_values.h"
+#include "player/pedal/pedal_connection.h"
+#include "player/playback/playback.h"
 #include "player/shell/audio_view.h"
+#include "player/shell/shell_commands.h"
 #include "player/songlist/archive_opening.h"
 #include "player/songlist/key_commands.h"
 #include "player/songlist/song_list.h"
@@ -50,6 +53,9 @@ public:
     SongList& songList() { return songList_; }
     ArchiveOpening& archiveOpening() { return archiveOpening_; }
     KeyCommands& keys() { return keys_; }
+    ShellCommands& shell() { return shell_; }
+    Playback& playbackControl() { return *playbackControl_; }
+    PedalConnection& pedal() { return *pedal_; }
     SettingsDialog& settingsDialog() { return settingsDialog_; }
     WorkingCopy* workingCopy() { return workingCopy_.get(); }
 
@@ -85,8 +91,11 @@ private:
     SongList songList_;
     ArchiveOpening archiveOpening_;
     KeyCommands keys_;
+    ShellCommands shell_;
     SettingsDialog settingsDialog_;
     std::unique_ptr<WorkingCopy> workingCopy_;
+    std::unique_ptr<Playback> playbackControl_;
+    std::unique_ptr<PedalConnection> pedal_;
 };
 
 }  // namespace vandrelo

@@ -40,6 +40,7 @@ public:
     // the key is consumed (Enter), so that the focused control never sees it.
     bool keyDown(int code, int modifiers);
     void setActions(KeyActions actions) { actions_ = std::move(actions); }
+    const KeyActions& actions() const { return actions_; }
 
 private:
     static void run(const std::function<void()>& action) {

@@ -14,6 +14,8 @@ xdotool windowfocus --sync "$message"
 xdotool key Return
 
 dialog=$(window_id "Configurazione Corvessa")
+dismiss_if_shown "Vandrelo"
+dialog=$(window_id "Configurazione Corvessa")
 screenshot "$2/impspath.png"
 [ ! -e "$XDG_CONFIG_HOME/Sorvanta.ini" ] || { echo "the settings were written before the dialog closed"; exit 1; }
 click_in "$dialog" 630 430  # "Salva e Esci"

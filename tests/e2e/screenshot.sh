@@ -10,5 +10,6 @@ start_display
 write_settings
 start_program "$1"
 window_id "$2" > /dev/null
+dismiss_if_shown "Vandrelo"
 screenshot "$3"
 stop_program

@@ -56,6 +56,22 @@ window_id() {
     return 1
 }
 
+# dismiss_if_shown TITLE: presses Enter on a message box with this title if one appears within
+# a few seconds (the player's notice that no audio device is available, on machines without one).
+dismiss_if_shown() {
+    local id
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            xdotool windowfocus --sync "$id"
+            xdotool key Return
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 0
+}
+
 # click_in WINDOW_ID X Y: a left click at a point of a window.
 click_in() {
     local x y

@@ -40,6 +40,13 @@ public:
     void setRowLabel(RowLabel label, const QString& text) override { rowLabels[label] = text; }
     void showFilterSelection(FilterButton button) override { filterSelection = button; }
     void showSearchWindow() override { ++searchWindows; }
+    void setLedColor(Led led, Rgb color) override { leds[led] = color; }
+    void setStopendTicked(bool ticked) override { stopendTicked = ticked; }
+    void setStopendLook(const QString&, bool) override {}
+    void setStopendEnabled(bool) override {}
+    void setFadeOptionsEnabled(bool) override {}
+    void showVol1(int) override {}
+    void showHsVolumeMp3(int) override {}
 
     QStringList viewEntries;
     int viewFills = 0;
@@ -61,6 +68,8 @@ public:
     QMap<RowLabel, QString> rowLabels;
     FilterButton filterSelection = FilterButton::VisTutto;
     int searchWindows = 0;
+    QMap<Led, Rgb> leds;
+    bool stopendTicked = true;
 };
 
 }  // namespace vandrelo::testing

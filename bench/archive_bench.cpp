@@ -1,0 +1,892 @@
+// The song archive store against the sqlite3 tool, on one generated archive of 20,000 songs.
+//
+//   bench_archive [TEMPLATE] [REPETITIONS] [OPERATIONS]
+//
+// Defaults: vuoto.vdr beside the program, 7 repetitions, operations "1234w56" (w: the marking
+// pass's saves alone). Every operation runs REPETITIONS times, alternating with its references so
+// that a slow moment of the machine hits both, and the table shows medians. The references:
+//   - the sqlite3 command-line tool running the same SQL on a copy of the same file, timed as a
+//     whole process run; a second column subtracts the tool's own start-up (a run of "SELECT 1",
+//     and for the copy a run of cp on an empty file), which a program already running does not
+//     pay. Writing scripts set "PRAGMA synchronous = OFF", as the store does on its archives.
+//     For the marking pass the tool loads the folder listing (ls) into a temporary table and
+//     marks the same rows with one UPDATE in one transaction; for the saves alone and the
+//     renumbering it runs one UPDATE per row, generated beforehand, in one transaction;
+//   - the same SQL through the SQLite C library in this process, with statements prepared once:
+//     the floor for any store built on SQLite, and the yardstick where the tool's start-up is
+//     most of its run.
+// The goal is the store within 1.5 times the start-up-corrected tool figure.
+
+#include "archive/archive_format.h"
+#include "archive/connection.h"
+#include "archive/record_set.h"
+#include "archive/sqlite_db.h"
+#include "archive/working_copy.h"
+#include "bench/archive_bench_data.h"
+#include "common/paths.h"
+#include "components/real/disk_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <dirent.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+using namespace vandrelo;
+
+namespace {
+
+constexpr int kSongs = 20000;
+constexpr int kGenreFiles = 20000;
+constexpr std::uint64_t kSeed = 20240611;
+constexpr double kGoal = 1.5;
+// Operations to run, chosen with the third argument: 1-6, and w for the marking pass's saves with
+// the folder already known.
+const QString kAllOperations = QStringLiteral("1234w56");
+// The marking passes take seconds each; their repetitions stop once they have taken this long
+// (after one full pass, or three of the saves alone), so that one slow operation does not hold the
+// whole run hostage.
+constexpr double kSlowPassBudgetMs = 60000.0;
+
+bool anotherRun(int done, int repetitions, int atLeast, const QElapsedTimer& budget) {
+    return done < repetitions &&
+           (done < atLeast || static_cast<double>(budget.nsecsElapsed()) / 1e6 < kSlowPassBudgetMs);
+}
+
+const QString kMarkingQuery =
+    QStringLiteral("SELECT * FROM ListaTitoli WHERE Loop = 0 AND Len(Groove1) >4 ");
+const QString kSearchQuery = QStringLiteral(
+    "SELECT Songs.Titoli, Songs.Pagina, Songs.Capotasto, Songs.BPM, Songs.Note, Songs.Autore, * "
+    "From Songs WHERE (((Songs.Titoli) Like ?)) OR (((Songs.Autore) Like ?)) ORDER BY "
+    "Songs.TitoliKey, Songs.Titoli;");
+const QString kSearchQueryPlain = QStringLiteral(
+    "SELECT Songs.Titoli, Songs.Pagina, Songs.Capotasto, Songs.BPM, Songs.Note, Songs.Autore, * "
+    "From Songs WHERE (((Songs.Titoli) Like '%amore%')) OR (((Songs.Autore) Like '%amore%')) "
+    "ORDER BY Songs.TitoliKey, Songs.Titoli;");
+
+[[noreturn]] void die(const QString& why) {
+    std::fprintf(stderr, "bench_archive: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double elapsedMs(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+template <typename F>
+double timeMs(F&& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return elapsedMs(timer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command-line tools
+
+QString sqliteTool() {
+    static const QString path = [] {
+        const QString found = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (found.isEmpty()) {
+            die(QStringLiteral("the sqlite3 tool is not on PATH"));
+        }
+        return found;
+    }();
+    return path;
+}
+
+struct ToolRun {
+    double ms = 0.0;
+    QByteArray output;
+};
+
+// Times a whole process run, from the start request until it has exited.
+ToolRun runTool(const QString& program, const QStringList& arguments, const QString& input = {},
+                bool keepOutput = false) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!input.isEmpty()) {
+        process.setStandardInputFile(input);
+    }
+    if (!keepOutput) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
+    ToolRun run;
+    QElapsedTimer timer;
+    timer.start();
+    process.start();
+    if (!process.waitForFinished(-1)) {
+        die(QStringLiteral("%1 did not run").arg(program));
+    }
+    run.ms = elapsedMs(timer);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        die(QStringLiteral("%1 %2 failed: %3")
+                .arg(program, arguments.join(QLatin1Char(' ')),
+                     QString::fromLocal8Bit(process.readAllStandardError())));
+    }
+    if (keepOutput) {
+        run.output = process.readAllStandardOutput();
+    }
+    return run;
+}
+
+ToolRun runSql(const QString& file, const QString& sql, bool keepOutput = false) {
+    return runTool(sqliteTool(), {QStringLiteral("-batch"), file, sql}, {}, keepOutput);
+}
+
+ToolRun runScript(const QString& file, const QString& scriptFile) {
+    return runTool(sqliteTool(), {QStringLiteral("-batch"), QStringLiteral("-bail"), file},
+                   scriptFile);
+}
+
+void writeText(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        die(QStringLiteral("cannot write %1").arg(path));
+    }
+    file.write(text.toUtf8());
+}
+
+void copyFresh(const QString& from, const QString& to) {
+    QFile::remove(to + QStringLiteral("-journal"));
+    std::error_code error;
+    std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
+                               QFile::encodeName(to).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        die(QStringLiteral("cannot copy %1 to %2").arg(from, to));
+    }
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The SQLite C library in this process
+
+class Lib {
+public:
+    explicit Lib(const QString& path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK) {
+            die(QStringLiteral("cannot open %1").arg(path));
+        }
+    }
+    ~Lib() { sqlite3_close_v2(db_); }
+    Lib(const Lib&) = delete;
+    Lib& operator=(const Lib&) = delete;
+
+    sqlite3_stmt* prepare(const QByteArray& sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &statement,
+                               nullptr) != SQLITE_OK) {
+            die(QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+        return statement;
+    }
+    void exec(const QByteArray& sql) {
+        if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            die(QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+    }
+    // Steps through every row, reading every column as the store does; the row count.
+    int readAll(const QByteArray& sql) {
+        sqlite3_stmt* statement = prepare(sql);
+        int rows = 0;
+        const int columns = sqlite3_column_count(statement);
+        size_t bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_TEXT) {
+                    bytes += static_cast<size_t>(sqlite3_column_bytes(statement, c));
+                } else {
+                    bytes += static_cast<size_t>(sqlite3_column_int64(statement, c) & 1);
+                }
+            }
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+        sink = sink + bytes;
+        return rows;
+    }
+    qint64 scalar(const QByteArray& sql) {
+        sqlite3_stmt* statement = prepare(sql);
+        const qint64 value =
+            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return value;
+    }
+    QString text(const QByteArray& sql) {
+        sqlite3_stmt* statement = prepare(sql);
+        QString value;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            value =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+        return value;
+    }
+    // Runs one prepared statement once per set of integer values, reusing it.
+    void updateEach(const QByteArray& sql, const std::vector<std::pair<qint64, qint64>>& values) {
+        sqlite3_stmt* statement = prepare(sql);
+        for (const auto& [first, second] : values) {
+            sqlite3_bind_int64(statement, 1, first);
+            sqlite3_bind_int64(statement, 2, second);
+            if (sqlite3_step(statement) != SQLITE_DONE) {
+                die(QString::fromUtf8(sqlite3_errmsg(db_)));
+            }
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+
+    // Keeps the column reads from being optimised away.
+    static inline volatile size_t sink = 0;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The table
+
+struct Result {
+    QString name;
+    std::vector<double> ours;
+    std::vector<double> tool;
+    double toolStartup = 0.0;  // subtracted from the tool's median
+    std::vector<double> lib;
+};
+
+std::vector<Result> results;
+
+Result& addResult(const QString& name, double toolStartup) {
+    results.push_back({name, {}, {}, toolStartup, {}});
+    return results.back();
+}
+
+QString figure(double ms) {
+    if (ms >= 100.0) {
+        return QString::number(ms, 'f', 0);
+    }
+    if (ms >= 1.0) {
+        return QString::number(ms, 'f', 2);
+    }
+    return QString::number(ms, 'f', 3);
+}
+
+QString ratio(double ours, double reference) {
+    if (reference <= 0.0) {
+        return QStringLiteral("n/a");
+    }
+    const double r = ours / reference;
+    return (r >= 100.0 ? QString::number(r, 'f', 0) : QString::number(r, 'f', 2)) +
+           QLatin1Char('x');
+}
+
+void printTable(int repetitions) {
+    std::printf(
+        "\nMedians in milliseconds over up to %d runs (n = runs of the store). \"-startup\": the "
+        "tool's\nfigure less its own start-up; \"~\" marks figures where start-up is over 90%% of "
+        "the run,\nso that the corrected ratio is mostly noise. Goal: store within %.1fx of the "
+        "corrected tool;\nwhere that is noise (~), within %.1fx of the C API instead.\n\n",
+        repetitions, kGoal, kGoal);
+    std::printf("%-46s %3s %10s | %10s %8s | %10s %9s | %9s %8s | %s\n", "operation", "n", "store",
+                "sqlite3", "ratio", "-startup", "ratio", "C API", "ratio", "goal");
+    std::printf("%s\n", QString(138, QLatin1Char('-')).toUtf8().constData());
+    for (const Result& r : results) {
+        const double ours = median(r.ours);
+        const double tool = median(r.tool);
+        const double corrected = std::max(tool - r.toolStartup, 0.0);
+        const bool noisy = corrected < 0.1 * tool;
+        const double lib = median(r.lib);
+        const double yardstick = noisy ? lib : corrected;
+        const bool met = yardstick > 0.0 && ours <= kGoal * yardstick;
+        std::printf(
+            "%-46s %3zu %10s | %10s %8s | %9s%s %9s | %9s %8s | %s\n", r.name.toUtf8().constData(),
+            r.ours.size(), qPrintable(figure(ours)), qPrintable(figure(tool)),
+            qPrintable(ratio(ours, tool)), qPrintable(figure(corrected)), noisy ? "~" : " ",
+            qPrintable(ratio(ours, corrected)), r.lib.empty() ? "-" : qPrintable(figure(lib)),
+            r.lib.empty() ? "-" : qPrintable(ratio(ours, lib)),
+            met ? (noisy ? "ok (C API)" : "ok") : (noisy ? "OVER (C API)" : "OVER"));
+    }
+}
+
+void check(bool condition, const QString& what) {
+    std::printf("  check: %-70s %s\n", qPrintable(what), condition ? "same" : "DIFFERENT");
+}
+
+std::vector<qint64> idsOf(const QString& file, const QString& sql) {
+    SqliteDb db(file, SqliteDb::Mode::ReadOnly);
+    SqliteStatement query = db.prepare({sql, {}});
+    std::vector<qint64> ids;
+    while (query.step()) {
+        ids.push_back(query.value(0).toLongLong());
+    }
+    return ids;
+}
+
+QString fingerprint(const QString& file, const QString& column) {
+    Lib lib(file);
+    return lib.text(QStringLiteral("SELECT group_concat(Id || ':' || %1, ',') FROM (SELECT Id, "
+                                   "%1 FROM Songs WHERE %1 <> 0 ORDER BY Id)")
+                        .arg(column)
+                        .toUtf8());
+}
+
+// Bytes of heap in use, where the C library tells; 0 elsewhere.
+std::size_t heapInUse() {
+#ifdef __GLIBC__
+    return mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
+
+QStringList folderListing(const QString& folder) {
+    QStringList names;
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr) {
+        die(QStringLiteral("cannot list %1").arg(folder));
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QStringLiteral(".") && name != QStringLiteral("..")) {
+            names << name;
+        }
+    }
+    closedir(dir);
+    return names;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QString templatePath =
+        argc > 1 && argv[1][0] != '\0'
+            ? QString::fromLocal8Bit(argv[1])
+            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vuoto.vdr"));
+    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const QString operations = argc > 3 ? QString::fromLocal8Bit(argv[3]) : kAllOperations;
+    const auto runs = [&](char operation) { return operations.contains(QLatin1Char(operation)); };
+    if (!QFileInfo(templatePath).isFile()) {
+        die(QStringLiteral("template %1 not found").arg(templatePath));
+    }
+
+    QTemporaryDir temp(QDir::temp().filePath(QStringLiteral("bench_archive-XXXXXX")));
+    if (!temp.isValid()) {
+        die(QStringLiteral("no temporary folder"));
+    }
+    const auto at = [&](const QString& name) { return temp.filePath(name); };
+    const QString work = at(QStringLiteral("lavoro"));
+    QDir().mkpath(work);
+
+    // The archive and the genre folder.
+    QElapsedTimer setup;
+    setup.start();
+    const QString archive = at(QStringLiteral("archivio.vdr"));
+    copyFresh(templatePath, archive);
+    const std::vector<bench::GeneratedSong> songs = bench::generateSongs(kSongs, kSeed);
+    bench::fillArchive(archive, songs);
+    const double fillMs = elapsedMs(setup);
+    const QString genre = at(QStringLiteral("genere"));
+    const bench::GenreFolder genreMade = bench::makeGenreFolder(genre, songs, kGenreFiles, kSeed);
+    const double folderMs = elapsedMs(setup) - fillMs;
+    {
+        Lib lib(archive);
+        std::printf(
+            "Archive: %lld songs (%lld MP3, %lld loop, %lld without audio), setlists of "
+            "%lld/%lld/%lld/%lld/%lld songs, %lld KiB.\n",
+            lib.scalar("SELECT count(*) FROM Songs"),
+            lib.scalar("SELECT count(*) FROM Songs WHERE Loop = 0 AND length(Groove1) > 4"),
+            lib.scalar("SELECT count(*) FROM Songs WHERE Loop = -1"),
+            lib.scalar("SELECT count(*) FROM Songs WHERE Groove1 = ' '"),
+            lib.scalar("SELECT count(*) FROM Songs WHERE Sca1 > 0"),
+            lib.scalar("SELECT count(*) FROM Songs WHERE Sca2 > 0"),
+            lib.scalar("SELECT count(*) FROM Songs WHERE Sca3 > 0"),
+            lib.scalar("SELECT count(*) FROM Songs WHERE Sca4 > 0"),
+            lib.scalar("SELECT count(*) FROM Songs WHERE Sca5 > 0"),
+            static_cast<long long>(QFileInfo(archive).size() / 1024));
+    }
+    std::printf(
+        "Genre folder: %d files, %d of them MP3 songs of the archive, %d more only in other "
+        "letter case.\nMade in %.1f s (archive) and %.1f s (folder); sqlite3 is %s, SQLite "
+        "library %s.\n",
+        genreMade.files, genreMade.songsPresent, genreMade.caseVariants, fillMs / 1000.0,
+        folderMs / 1000.0, qPrintable(sqliteTool()), sqlite3_libversion());
+    std::fflush(stdout);
+
+    // The tools' own start-up.
+    std::vector<double> sqliteStart;
+    std::vector<double> cpStart;
+    const QString empty = at(QStringLiteral("vuoto.txt"));
+    writeText(empty, {});
+    for (int i = 0; i < std::max(11, 2 * repetitions); ++i) {
+        sqliteStart.push_back(runSql(archive, QStringLiteral("SELECT 1")).ms);
+        cpStart.push_back(runTool(QStringLiteral("cp"), {empty, empty + QStringLiteral(".2")}).ms);
+    }
+    const double sqliteStartup = median(sqliteStart);
+    const double cpStartup = median(cpStart);
+    std::vector<double> schemaRead;
+    for (int i = 0; i < 5; ++i) {
+        schemaRead.push_back(runSql(archive, QStringLiteral("SELECT 1 FROM Songs LIMIT 0")).ms);
+    }
+    std::printf(
+        "Start-up: sqlite3 \"SELECT 1\" %.2f ms, cp of an empty file %.2f ms. (sqlite3 also\n"
+        "reading the schema, which the corrected figures keep as work: %.2f ms.)\n",
+        sqliteStartup, cpStartup, median(schemaRead));
+
+    DiskFiles files;
+    QString openParts;
+
+    // 1. Open: the archive copied over the working copy, its title list read.
+    if (runs('1')) {
+        WorkingCopy working(files, templatePath, work, QStringLiteral("sorvanta.vdr"));
+        const QString toolCopy = joinPath(work, QStringLiteral("riferimento.vdr"));
+        const QString libCopy = joinPath(work, QStringLiteral("libreria.vdr"));
+        Result& r =
+            addResult(QStringLiteral("1 open: copy + ListaTitoli"), sqliteStartup + cpStartup);
+        int ours = 0;
+        int lib = 0;
+        std::size_t heapGrowth = 0;
+        std::vector<double> copyMs;
+        std::vector<double> refreshMs;
+        std::vector<double> releaseMs;
+        std::vector<double> cpMs;
+        std::vector<double> selectMs;
+        for (int i = 0; i < repetitions; ++i) {
+            QElapsedTimer part;
+            r.ours.push_back(timeMs([&] {
+                part.start();
+                working.copyFrom(archive);
+                copyMs.push_back(elapsedMs(part));
+                part.start();
+                const std::size_t heapBefore = heapInUse();
+                auto connection = std::make_unique<Connection>();
+                connection->setDatabase(working.path());
+                connection->setRecordSource(QStringLiteral("ListaTitoli"));
+                connection->refresh();
+                ours = connection->recordSet().count();
+                refreshMs.push_back(elapsedMs(part));
+                heapGrowth = heapInUse() - heapBefore;
+                part.start();
+                connection.reset();  // the next open replaces the file: nothing may hold it
+                releaseMs.push_back(elapsedMs(part));
+            }));
+            cpMs.push_back(runTool(QStringLiteral("cp"), {archive, toolCopy}).ms);
+            selectMs.push_back(runSql(toolCopy, QStringLiteral("SELECT * FROM ListaTitoli")).ms);
+            r.tool.push_back(cpMs.back() + selectMs.back());
+            r.lib.push_back(timeMs([&] {
+                // A plain copy, as cp makes it: QFile::copy would also flush it to the disk.
+                std::filesystem::copy_file(QFile::encodeName(archive).toStdString(),
+                                           QFile::encodeName(libCopy).toStdString(),
+                                           std::filesystem::copy_options::overwrite_existing);
+                Lib db(libCopy);
+                lib = db.readAll("SELECT * FROM ListaTitoli");
+            }));
+        }
+        check(ours == kSongs && lib == kSongs,
+              QStringLiteral("rows read: store %1, library %2").arg(ours).arg(lib));
+        openParts =
+            QStringLiteral(
+                "Open, medians: WorkingCopy::copyFrom %1 ms vs cp %2 ms (-startup %3);\n"
+                "Connection::refresh %4 ms vs sqlite3 SELECT %5 ms (-startup %6);\n"
+                "releasing the record set %7 ms. The record set holds %8 MiB of heap (archive "
+                "file: %9 MiB).\n")
+                .arg(figure(median(copyMs)), figure(median(cpMs)), figure(median(cpMs) - cpStartup),
+                     figure(median(refreshMs)), figure(median(selectMs)),
+                     figure(median(selectMs) - sqliteStartup), figure(median(releaseMs)),
+                     heapGrowth == 0
+                         ? QStringLiteral("?")
+                         : QString::number(static_cast<double>(heapGrowth) / 1048576.0, 'f', 1),
+                     QString::number(static_cast<double>(QFileInfo(archive).size()) / 1048576.0,
+                                     'f', 1));
+    }
+
+    // The lists the later steps work on, on the player's working copy.
+    const QString player = joinPath(work, QStringLiteral("sorvanta.vdr"));
+    if (!QFileInfo::exists(player)) {
+        copyFresh(archive, player);
+    }
+
+    // 2. Type-ahead: find-first on the loaded title list.
+    if (runs('2')) {
+        Connection list;
+        list.setDatabase(player);
+        list.setRecordSource(QStringLiteral("ListaTitoli"));
+        list.refresh();
+        Lib db(player);
+        for (const QString& typed : {QStringLiteral("MA"), QStringLiteral("ZU")}) {
+            const QString sql = QStringLiteral(
+                                    "SELECT Id FROM Songs WHERE TitoliKey >= '%1' ORDER BY "
+                                    "TitoliKey, Titoli, Id LIMIT 1")
+                                    .arg(typed.toLower());
+            Result& r = addResult(QStringLiteral("2 find-first Titoli >= \"%1\"").arg(typed),
+                                  sqliteStartup);
+            qint64 ours = -1;
+            QByteArray tool;
+            qint64 lib = -1;
+            for (int i = 0; i < repetitions; ++i) {
+                list.recordSet().moveFirst();
+                r.ours.push_back(timeMs([&] {
+                    if (list.recordSet().findFirst(
+                            Criterion::atLeast(QStringLiteral("Titoli"), typed))) {
+                        ours = list.recordSet().field(QStringLiteral("Id")).toLongLong();
+                    }
+                }));
+                const ToolRun run = runSql(player, sql, true);
+                r.tool.push_back(run.ms);
+                tool = run.output.trimmed();
+                r.lib.push_back(timeMs([&] { lib = db.scalar(sql.toUtf8()); }));
+            }
+            check(QByteArray::number(ours) == tool && ours == lib,
+                  QStringLiteral("row found (Id): store %1 at position %2, tool %3, library %4")
+                      .arg(ours)
+                      .arg(list.recordSet().position())
+                      .arg(QString::fromUtf8(tool))
+                      .arg(lib));
+        }
+    }
+
+    // 3. The search statement built from what the user typed.
+    if (runs('3')) {
+        Connection search;
+        search.setDatabase(player);
+        search.setRecordSource(
+            SqlStatement{kSearchQuery, {QStringLiteral("*amore*"), QStringLiteral("*amore*")}});
+        search.refresh();  // the connection is open while the user types
+        Lib db(player);
+        Result& r = addResult(QStringLiteral("3 search Titoli/Autore Like *amore*"), sqliteStartup);
+        int ours = 0;
+        int lib = 0;
+        for (int i = 0; i < repetitions; ++i) {
+            r.ours.push_back(timeMs([&] {
+                search.refresh();
+                ours = search.recordSet().count();
+            }));
+            r.tool.push_back(runSql(player, kSearchQueryPlain).ms);
+            r.lib.push_back(timeMs([&] { lib = db.readAll(kSearchQueryPlain.toUtf8()); }));
+        }
+        check(ours == lib, QStringLiteral("rows found: store %1, library %2").arg(ours).arg(lib));
+    }
+
+    // 4. The genre-filter marking pass.
+    const QString markOurs = joinPath(work, QStringLiteral("marca.vdr"));
+    const QString markTool = joinPath(work, QStringLiteral("marca-riferimento.vdr"));
+    const QString markLib = joinPath(work, QStringLiteral("marca-libreria.vdr"));
+    const QString markScript = at(QStringLiteral("marca.sql"));
+    writeText(markScript,
+              QStringLiteral("PRAGMA synchronous = OFF;\n"
+                             "CREATE TEMP TABLE folder(name TEXT PRIMARY KEY);\n"
+                             ".mode tabs\n"
+                             ".import \"|ls -1 -U %1\" folder\n"
+                             "BEGIN;\n"
+                             "UPDATE Songs SET Temp = CASE WHEN Groove1 IN (SELECT name FROM "
+                             "folder) THEN -1 ELSE 0 END WHERE Loop = 0 AND length(Groove1) > 4;\n"
+                             "COMMIT;\n")
+                  .arg(genre));
+    const int mp3Songs = static_cast<int>(
+        idsOf(archive,
+              QStringLiteral("SELECT Id FROM Songs WHERE Loop = 0 AND length(Groove1) > 4"))
+            .size());
+    double lookupMs = 0.0;
+    double writeMs = 0.0;
+    int passes = 0;
+    if (runs('4')) {
+        Result& r = addResult(QStringLiteral("4 marking pass: lookup + save, one transaction"),
+                              sqliteStartup);
+        QElapsedTimer budget;
+        budget.start();
+        QString ours;
+        QString tool;
+        QString lib;
+        for (int i = 0; anotherRun(i, repetitions, 1, budget); ++i) {
+            copyFresh(archive, markOurs);
+            copyFresh(archive, markTool);
+            copyFresh(archive, markLib);
+            qint64 lookupNs = 0;
+            qint64 writeNs = 0;
+            r.ours.push_back(timeMs([&] {
+                std::unique_ptr<RecordSet> set =
+                    Connection::openRecordSet(markOurs, {kMarkingQuery, {}});
+                set->beginTransaction();
+                QElapsedTimer step;
+                for (set->moveFirst(); !set->atEnd(); set->moveNext()) {
+                    const QString name = set->field(QStringLiteral("Groove1")).toString();
+                    step.start();
+                    const bool present = files.lookup(joinPath(genre, name)) == name;
+                    lookupNs += step.nsecsElapsed();
+                    step.start();
+                    set->beginEdit();
+                    set->setField(QStringLiteral("Temp"), present ? -1 : 0);
+                    set->save();
+                    writeNs += step.nsecsElapsed();
+                }
+                set->commit();
+            }));
+            lookupMs += static_cast<double>(lookupNs) / 1e6;
+            writeMs += static_cast<double>(writeNs) / 1e6;
+            ++passes;
+            r.tool.push_back(runScript(markTool, markScript).ms);
+            r.lib.push_back(timeMs([&] {
+                Lib db(markLib);
+                db.exec(
+                    "PRAGMA synchronous = OFF; BEGIN; CREATE TEMP TABLE folder(name TEXT "
+                    "PRIMARY KEY)");
+                sqlite3_stmt* insert = db.prepare("INSERT INTO folder VALUES (?)");
+                for (const QString& name : folderListing(genre)) {
+                    const QByteArray bytes = name.toUtf8();
+                    sqlite3_bind_text(insert, 1, bytes.constData(), static_cast<int>(bytes.size()),
+                                      SQLITE_TRANSIENT);
+                    sqlite3_step(insert);
+                    sqlite3_reset(insert);
+                }
+                sqlite3_finalize(insert);
+                db.exec(
+                    "UPDATE Songs SET Temp = CASE WHEN Groove1 IN (SELECT name FROM folder) "
+                    "THEN -1 ELSE 0 END WHERE Loop = 0 AND length(Groove1) > 4; COMMIT");
+            }));
+            ours = fingerprint(markOurs, QStringLiteral("Temp"));
+            tool = fingerprint(markTool, QStringLiteral("Temp"));
+            lib = fingerprint(markLib, QStringLiteral("Temp"));
+        }
+        check(ours == tool && ours == lib &&
+                  ours.count(QLatin1Char(',')) + 1 == genreMade.songsPresent,
+              QStringLiteral("songs marked -1 (%1 expected)").arg(genreMade.songsPresent));
+    }
+
+    // The same rows and values written with the folder already known, so that the database side
+    // is seen without the folder reads: once with every save its own transaction, once inside the
+    // record set's transaction as the pass above.
+    const QStringList listing = folderListing(genre);
+    const QSet<QString> inFolder(listing.cbegin(), listing.cend());
+    std::vector<std::pair<qint64, qint64>> markValues;  // (Temp, Id) in list order
+    {
+        SqliteDb db(archive, SqliteDb::Mode::ReadOnly);
+        SqliteStatement rows = db.prepare({kMarkingQuery, {}});
+        while (rows.step()) {
+            markValues.emplace_back(inFolder.contains(rows.value(6).toString()) ? -1 : 0,
+                                    rows.value(0).toLongLong());
+        }
+    }
+    const QString markUpdates = at(QStringLiteral("marca-righe.sql"));
+    {
+        QString sql = QStringLiteral("PRAGMA synchronous = OFF;\nBEGIN;\n");
+        for (const auto& [temp, id] : markValues) {
+            sql += QStringLiteral("UPDATE Songs SET Temp = %1 WHERE Id = %2;\n").arg(temp).arg(id);
+        }
+        writeText(markUpdates, sql + QStringLiteral("COMMIT;\n"));
+    }
+    std::vector<double> setLookupMs;
+    for (const bool transaction : {false, true}) {
+        if (!runs('w')) {
+            break;
+        }
+        Result& r = addResult(transaction ? QStringLiteral("4w  saves only, one transaction")
+                                          : QStringLiteral("4w  saves only, autocommit"),
+                              sqliteStartup);
+        QElapsedTimer budget;
+        budget.start();
+        for (int i = 0; anotherRun(i, repetitions, 3, budget); ++i) {
+            copyFresh(archive, markOurs);
+            copyFresh(archive, markTool);
+            copyFresh(archive, markLib);
+            r.ours.push_back(timeMs([&] {
+                std::unique_ptr<RecordSet> set =
+                    Connection::openRecordSet(markOurs, {kMarkingQuery, {}});
+                if (transaction) {
+                    set->beginTransaction();
+                }
+                for (set->moveFirst(); !set->atEnd(); set->moveNext()) {
+                    const bool present =
+                        inFolder.contains(set->field(QStringLiteral("Groove1")).toString());
+                    set->beginEdit();
+                    set->setField(QStringLiteral("Temp"), present ? -1 : 0);
+                    set->save();
+                }
+                if (transaction) {
+                    set->commit();
+                }
+            }));
+            r.tool.push_back(runScript(markTool, markUpdates).ms);
+            r.lib.push_back(timeMs([&] {
+                Lib db(markLib);
+                db.exec("PRAGMA synchronous = OFF; BEGIN");
+                db.updateEach("UPDATE Songs SET Temp = ? WHERE Id = ?", markValues);
+                db.exec("COMMIT");
+            }));
+            if (transaction) {
+                // What the folder read would cost with one listing instead of one per row.
+                setLookupMs.push_back(timeMs([&] {
+                    const QStringList names = folderListing(genre);
+                    const QSet<QString> present(names.cbegin(), names.cend());
+                    int found = 0;
+                    for (const bench::GeneratedSong& song : songs) {
+                        if (song.loop == 0 && song.groove1.size() > 4) {
+                            found += present.contains(song.groove1) ? 1 : 0;
+                        }
+                    }
+                    if (found != genreMade.songsPresent) {
+                        die(QStringLiteral("listing found %1 songs").arg(found));
+                    }
+                }));
+            }
+        }
+        check(fingerprint(markOurs, QStringLiteral("Temp")) ==
+                      fingerprint(markTool, QStringLiteral("Temp")) &&
+                  fingerprint(markOurs, QStringLiteral("Temp")) ==
+                      fingerprint(markLib, QStringLiteral("Temp")),
+              QStringLiteral("Temp after the saves (%1)")
+                  .arg(transaction ? QStringLiteral("one transaction")
+                                   : QStringLiteral("autocommit")));
+    }
+
+    // 5. Setlist renumbering: the rows of ScaBre3 in order get positions 1 … n.
+    const std::vector<qint64> setlist = idsOf(archive, QStringLiteral("SELECT Id FROM ScaBre3"));
+    std::vector<std::pair<qint64, qint64>> renumbered;
+    {
+        QString sql = QStringLiteral("PRAGMA synchronous = OFF;\nBEGIN;\n");
+        for (size_t i = 0; i < setlist.size(); ++i) {
+            renumbered.emplace_back(static_cast<qint64>(i + 1), setlist[i]);
+            sql += QStringLiteral("UPDATE Songs SET Sca3 = %1 WHERE Id = %2;\n")
+                       .arg(i + 1)
+                       .arg(setlist[i]);
+        }
+        writeText(at(QStringLiteral("scaletta.sql")), sql + QStringLiteral("COMMIT;\n"));
+    }
+    const QString setlistOurs = joinPath(work, QStringLiteral("scaletta.vdr"));
+    const QString setlistTool = joinPath(work, QStringLiteral("scaletta-riferimento.vdr"));
+    const QString setlistLib = joinPath(work, QStringLiteral("scaletta-libreria.vdr"));
+    for (const bool transaction : {false, true}) {
+        if (!runs('5')) {
+            break;
+        }
+        Result& r = addResult(transaction ? QStringLiteral("5 renumber ScaBre3, one transaction")
+                                          : QStringLiteral("5 renumber ScaBre3 (autocommit)"),
+                              sqliteStartup);
+        for (int i = 0; i < repetitions; ++i) {
+            copyFresh(archive, setlistOurs);
+            copyFresh(archive, setlistTool);
+            copyFresh(archive, setlistLib);
+            Connection connection;
+            connection.setDatabase(setlistOurs);
+            connection.setRecordSource(QStringLiteral("ScaBre3"));
+            connection.refresh();
+            RecordSet& set = connection.recordSet();
+            r.ours.push_back(timeMs([&] {
+                if (transaction) {
+                    connection.beginTransaction();
+                }
+                int position = 0;
+                for (set.moveFirst(); !set.atEnd(); set.moveNext()) {
+                    set.beginEdit();
+                    set.setField(QStringLiteral("Sca3"), ++position);
+                    set.save();
+                }
+                if (transaction) {
+                    connection.commit();
+                }
+            }));
+            r.tool.push_back(runScript(setlistTool, at(QStringLiteral("scaletta.sql"))).ms);
+            r.lib.push_back(timeMs([&] {
+                Lib db(setlistLib);
+                db.exec("PRAGMA synchronous = OFF; BEGIN");
+                db.updateEach("UPDATE Songs SET Sca3 = ? WHERE Id = ?", renumbered);
+                db.exec("COMMIT");
+            }));
+        }
+        const QString ours = fingerprint(setlistOurs, QStringLiteral("Sca3"));
+        check(ours == fingerprint(setlistTool, QStringLiteral("Sca3")) &&
+                  ours == fingerprint(setlistLib, QStringLiteral("Sca3")),
+              QStringLiteral("Sca3 after renumbering %1 rows (%2)")
+                  .arg(setlist.size())
+                  .arg(transaction ? QStringLiteral("one transaction")
+                                   : QStringLiteral("autocommit")));
+    }
+
+    // 6. Compaction of a working copy from which a tenth of the songs were deleted.
+    if (runs('6')) {
+        const QString source = joinPath(work, QStringLiteral("da-compattare.vdr"));
+        copyFresh(archive, source);
+        {
+            Lib db(source);
+            db.exec("DELETE FROM Songs WHERE Id % 10 = 3");
+        }
+        const QString ours = joinPath(work, QStringLiteral("compact.vdr"));
+        const QString tool = joinPath(work, QStringLiteral("compact-riferimento.vdr"));
+        const QString lib = joinPath(work, QStringLiteral("compact-libreria.vdr"));
+        Result& r = addResult(QStringLiteral("6 compaction (VACUUM INTO)"), sqliteStartup);
+        for (int i = 0; i < repetitions; ++i) {
+            QFile::remove(ours);
+            QFile::remove(tool);
+            QFile::remove(lib);
+            r.ours.push_back(timeMs([&] { compactArchive(source, ours); }));
+            r.tool.push_back(runSql(source, QStringLiteral("VACUUM INTO '%1'").arg(tool)).ms);
+            r.lib.push_back(timeMs([&] {
+                Lib db(source);
+                db.exec(QStringLiteral("VACUUM INTO '%1'").arg(lib).toUtf8());
+            }));
+        }
+        check(QFileInfo(ours).size() == QFileInfo(tool).size() &&
+                  QFileInfo(ours).size() < QFileInfo(source).size(),
+              QStringLiteral("compacted size: %1 KiB from %2 KiB")
+                  .arg(QFileInfo(ours).size() / 1024)
+                  .arg(QFileInfo(source).size() / 1024));
+    }
+
+    printTable(repetitions);
+    std::printf("\n%s", qPrintable(openParts));
+
+    // Per-row costs of the marking pass.
+    const double rows = static_cast<double>(mp3Songs);
+    const auto perRow = [&](double ms) { return ms / rows * 1000.0; };
+    if (passes == 0 && !runs('w')) {
+        return 0;
+    }
+    std::printf("\nMarking pass, microseconds per row (%d MP3 rows):\n", mp3Songs);
+    if (passes > 0) {
+        std::printf("  folder lookup, DiskFiles::lookup                         %10.1f\n",
+                    perRow(lookupMs / passes));
+        std::printf("  database write (beginEdit/setField/save) in the pass     %10.1f\n",
+                    perRow(writeMs / passes));
+    }
+    for (const Result& r : results) {
+        if (r.name.startsWith(QStringLiteral("4w"))) {
+            std::printf("  %-55s %10.1f   (sqlite3 -startup %.1f, C API %.1f)\n",
+                        qPrintable(r.name.mid(4)), perRow(median(r.ours)),
+                        perRow(median(r.tool) - r.toolStartup), perRow(median(r.lib)));
+        }
+    }
+    if (!setLookupMs.empty()) {
+        std::printf("  folder lookup from one listing in a hash set (for scale) %10.3f\n",
+                    perRow(median(setLookupMs)));
+    }
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "components/audio/audio_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace vandrelo::audio {
+
+#if defined(__SSE__)
+// Flush-to-zero and denormals-are-zero bits of MXCSR.
+constexpr unsigned kDenormalBits = 0x8040;
+DenormalsAreZero::DenormalsAreZero() : saved_(_mm_getcsr()) {
+    _mm_setcsr(saved_ | kDenormalBits);
+}
+DenormalsAreZero::~DenormalsAreZero() {
+    _mm_setcsr(saved_);
+}
+#else
+DenormalsAreZero::DenormalsAreZero() = default;
+DenormalsAreZero::~DenormalsAreZero() = default;
+#endif
+
+namespace {
+
+// Weight of a callback's own time in the smoothed block time (1/kSmoothing), and the errors past
+// which the smoothed time starts over from the callback's.
+constexpr std::int64_t kSmoothing = 16;
+constexpr std::int64_t kEarlyResyncNs = 40'000'000;
+constexpr std::int64_t kLateResyncNs = 1'000'000'000;
+
+// Below this an output sample counts as silence for the onset probe (about -100 dBFS).
+constexpr float kOnsetThreshold = 1e-5f;
+
+float limit(float sample) {
+    if (!(sample >= -1.0f)) {
+        return std::isnan(sample) ? 0.0f : -1.0f;
+    }
+    return sample > 1.0f ? 1.0f : sample;
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(int rate, bool realTime)
+    : rate_(rate),
+      declickFrames_(framesOf(kDeclickSeconds, rate)),
+      voices_{StreamVoice(rate), StreamVoice(rate), StreamVoice(rate)},
+      clickVoice_(rate),
+      feeder1_(rate, "sorvanta-mp3-1"),
+      feeder2_(rate, "sorvanta-mp3-2"),
+      loopFeeder_(rate, "sorvanta-loop"),
+      player1_(voices_[0], feeder1_, rate, realTime),
+      player2_(voices_[1], feeder2_, rate, realTime),
+      loop_(voices_[2], loopFeeder_, rate),
+      master_(masterGain_),
+      click_(clickVoice_, rate, realTime) {
+    masterRamp_.reset(1.0f);
+}
+
+AudioSystem::~AudioSystem() {
+    collectGarbage();
+}
+
+void AudioSystem::render(float* out, int frames, std::int64_t timeNs) {
+    renderBlocks(out, frames, timeNs, false);
+}
+
+std::int64_t AudioSystem::smoothedTime(std::int64_t timeNs, int frames) {
+    // Callbacks come with the scheduler's jitter, the device takes frames at a steady pace.
+    // Positions are extrapolated from the time a block stands for, so that time follows the
+    // steady pace and moves only a little towards each callback's own time: a late callback
+    // then neither makes the position stand still nor jump. Only a callback far ahead of the
+    // pace (a new device filling its buffer) or a very long gap (a suspended machine) starts
+    // the pace over.
+    const std::int64_t expected =
+        clockNs_ + static_cast<std::int64_t>(clockFrames_) * 1000000000 / rate_;
+    const std::int64_t error = timeNs - expected;
+    if (clockFrames_ == 0 || error < -kEarlyResyncNs || error > kLateResyncNs) {
+        clockNs_ = timeNs;
+    } else {
+        clockNs_ = expected + error / kSmoothing;
+    }
+    clockFrames_ = frames;
+    return clockNs_;
+}
+
+bool AudioSystem::renderOffline(float* out, int frames) {
+    const bool delivered = renderBlocks(out, frames, 0, true);
+    collectGarbage();
+    return delivered;
+}
+
+bool AudioSystem::renderBlocks(float* out, int frames, std::int64_t callbackNs, bool waitForData) {
+    if (frames <= 0) {
+        return true;
+    }
+    if (busy_.test_and_set(std::memory_order_acquire)) {
+        std::fill_n(out, static_cast<std::size_t>(frames) * 2, 0.0f);
+        return false;
+    }
+    bool delivered = true;
+    const std::int64_t timeNs = waitForData ? 0 : smoothedTime(callbackNs, frames);
+    const DenormalsAreZero denormals;
+    for (int done = 0; done < frames;) {
+        const int count = std::min(kMaxBlock, frames - done);
+        const std::int64_t blockTime =
+            timeNs + static_cast<std::int64_t>(done) * 1000000000 / rate_;
+        float* bus = bus_.data();
+        std::fill_n(bus, static_cast<std::size_t>(count) * 2, 0.0f);
+        for (StreamVoice& voice : voices_) {
+            voice.prepare(retired_);
+        }
+        if (waitForData) {
+            for (StreamVoice& voice : voices_) {
+                delivered = voice.awaitData(count) && delivered;
+            }
+        }
+        for (StreamVoice& voice : voices_) {
+            voice.mix(bus, count, blockTime, retired_);
+        }
+        masterRamp_.setTarget(masterGain_.load(std::memory_order_relaxed), declickFrames_);
+        for (int i = 0; i < count; ++i) {
+            const float gain = masterRamp_.next();
+            bus[i * 2] *= gain;
+            bus[i * 2 + 1] *= gain;
+        }
+        clickVoice_.mix(bus, count);
+        float* target = out + static_cast<std::size_t>(done) * 2;
+        for (int i = 0; i < count * 2; ++i) {
+            target[i] = limit(bus[i]);
+        }
+        done += count;
+    }
+    probeOnset(out, frames, callbackNs);
+    rendered_.fetch_add(frames, std::memory_order_release);
+    busy_.clear(std::memory_order_release);
+    return delivered;
+}
+
+void AudioSystem::probeOnset(const float* out, int frames, std::int64_t timeNs) {
+    if (!onsetArmed_.load(std::memory_order_acquire)) {
+        return;
+    }
+    for (int i = 0; i < frames * 2; ++i) {
+        if (std::abs(out[i]) > kOnsetThreshold) {
+            const std::int64_t at = rendered_.load(std::memory_order_relaxed) + i / 2;
+            onsetTimeNs_.store(timeNs, std::memory_order_relaxed);
+            onsetFrames_.store(at - onsetArmedAt_.load(std::memory_order_relaxed),
+                               std::memory_order_release);
+            onsetArmed_.store(false, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+void AudioSystem::armOnsetProbe() {
+    onsetFrames_.store(-1, std::memory_order_relaxed);
+    onsetArmedAt_.store(rendered_.load(std::memory_order_acquire), std::memory_order_relaxed);
+    onsetArmed_.store(true, std::memory_order_release);
+}
+
+void AudioSystem::collectGarbage() {
+    std::lock_guard lock(janitor_);
+    TrackHandle* handle = nullptr;
+    while (retired_.pop(handle)) {
+        delete handle;
+    }
+}
+
+}  // namespace vandrelo::audio

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "components/audio/audio_controls.h"
+#include "components/audio/click_voice.h"
+#include "components/audio/feeder.h"
+#include "components/audio/gain.h"
+#include "components/audio/mix_constants.h"
+#include "components/audio/stream_voice.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace vandrelo::audio {
+
+// Everything the real and the offline engine share: the voices, their worker threads, the
+// controls the program calls, and the mix the output pulls block by block.
+//
+//   mix = (player 1 + player 2 + loop) × master level + click
+class AudioSystem {
+public:
+    // `realTime`: the output keeps time (a device or the null output), so positions move on
+    // between blocks and the click blocks its caller for the tone's length.
+    AudioSystem(int rate, bool realTime);
+    // No render may run any more.
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    int rate() const { return rate_; }
+
+    AudioMediaPlayer& mediaPlayer1() { return player1_; }
+    AudioMediaPlayer& mediaPlayer2() { return player2_; }
+    AudioMasterVolume& masterVolume() { return master_; }
+    AudioLoopSound& loopSound() { return loop_; }
+    AudioClickTone& clickTone() { return click_; }
+
+    // Audio thread: the next `frames` frames of the mix, interleaved stereo, clamped to ±1.
+    // `timeNs` is the steady-clock time the first frame stands for. Never blocks: if another
+    // thread is inside render (an output being replaced), this one gets silence.
+    void render(float* out, int frames, std::int64_t timeNs);
+    // The offline engine's render: waits for the decoders, so the result does not depend on
+    // thread timing, and frees what the mix let go of. False when a decoder kept it waiting
+    // past any reasonable time (the output then has a gap).
+    bool renderOffline(float* out, int frames);
+    // Frees the tracks the audio thread has let go of; any thread but the audio thread.
+    void collectGarbage();
+
+    std::int64_t renderedFrames() const { return rendered_.load(std::memory_order_acquire); }
+
+    // Start-latency probe: after arm(), the first output frame above silence is noted, as frames
+    // rendered since arm() and as steady-clock time of its block.
+    void armOnsetProbe();
+    // -1 until the onset has been seen.
+    std::int64_t onsetFrames() const { return onsetFrames_.load(std::memory_order_acquire); }
+    std::int64_t onsetTimeNs() const { return onsetTimeNs_.load(std::memory_order_acquire); }
+
+private:
+    bool renderBlocks(float* out, int frames, std::int64_t callbackNs, bool waitForData);
+    std::int64_t smoothedTime(std::int64_t timeNs, int frames);
+    void probeOnset(const float* out, int frames, std::int64_t timeNs);
+
+    const int rate_;
+    const int declickFrames_;
+
+    RetiredTracks retired_;
+    std::mutex janitor_;
+    std::array<StreamVoice, 3> voices_;  // player 1, player 2, loop
+    ClickVoice clickVoice_;
+    std::atomic<float> masterGain_{1.0f};
+    LinearRamp masterRamp_;
+    std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+    std::array<float, kMaxBlock * 2> bus_{};
+    std::atomic<std::int64_t> rendered_{0};
+    std::int64_t clockNs_ = 0;  // steady-clock time of the last block, smoothed
+    int clockFrames_ = 0;
+
+    std::atomic<bool> onsetArmed_{false};
+    std::atomic<std::int64_t> onsetArmedAt_{0};
+    std::atomic<std::int64_t> onsetFrames_{-1};
+    std::atomic<std::int64_t> onsetTimeNs_{0};
+
+    Feeder feeder1_;
+    Feeder feeder2_;
+    Feeder loopFeeder_;
+    AudioMediaPlayer player1_;
+    AudioMediaPlayer player2_;
+    AudioLoopSound loop_;
+    AudioMasterVolume master_;
+    AudioClickTone click_;
+};
+
+}  // namespace vandrelo::audio

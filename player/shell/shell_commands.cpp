@@ -1,0 +1,44 @@
+#include "player/shell/shell_commands.h"
+
+#include "common/paths.h"
+#include "components/files.h"
+#include "components/program_launcher.h"
+#include "components/user_dialogs.h"
+#include "player/core/program_title.h"
+#include "settings/settings_record.h"
+
+namespace vandrelo {
+
+ShellCommands::ShellCommands(const SettingsRecord& settings, FileSystem& files,
+                             UserDialogs& dialogs, ProgramLauncher& launcher,
+                             QString executableFolder)
+    : settings_(settings),
+      files_(files),
+      dialogs_(dialogs),
+      launcher_(launcher),
+      executableFolder_(std::move(executableFolder)) {}
+
+void ShellCommands::istruzionidoc() {
+    const QString help = settings_.loopFolder.toText() + QStringLiteral("Sorvanta.wri");
+    if (!files_.exists(help)) {
+        dialogs_.message(
+            {QStringLiteral("Impossibile trovare il file di help Sorvanta.wri. Il file deve essere "
+                            "collocato nella stessa cartella dove si trova il database."),
+             kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+        return;
+    }
+    // The path goes to the desktop as one argument, never through a shell.
+    if (!launcher_.openDocument(help)) {
+        dialogs_.message({QStringLiteral("Impossibile trovare il programma WordPad.exe"),
+                          kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+    }
+}
+
+void ShellCommands::launchEditor() {
+    const QString editor = joinPath(executableFolder_, QStringLiteral("brimolta"));
+    if (files_.exists(editor)) {
+        launcher_.startProgram(editor);
+    }
+}
+
+}  // namespace vandrelo
