@@ -1,3 +1,4 @@
+#include "common/ui/info_window.h"
 #include "common/ui/italian_ui.h"
 #include "common/ui/quit_on_terminate.h"
 #include "components/ui/qt_user_dialogs.h"
@@ -19,6 +20,18 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     vandrelo::FrmArchivio window;
+    QObject::connect(&window, &vandrelo::FrmArchivio::aboutRequested, &window, [&window, &dialogs] {
+        vandrelo::InfoWindow::Contents contents;
+        contents.title = vandrelo::editor_info::kTitle;
+        contents.major = vandrelo::editor_info::kMajor;
+        contents.minor = vandrelo::editor_info::kMinor;
+        contents.revision = vandrelo::editor_info::kRevision;
+        contents.credit = QStringLiteral("Brimolta: archivi e scalette per Sorvanta");
+        contents.contact =
+            QStringLiteral("Per segnalazioni e aiuto vedere la documentazione installata");
+        contents.address = QStringLiteral("Documentazione utente");
+        (new vandrelo::InfoWindow(std::move(contents), dialogs, &window))->show();
+    });
     window.show();
     return QApplication::exec();
 }

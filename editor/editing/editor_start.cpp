@@ -9,9 +9,10 @@ bool editorSettingsCheck(const SettingsFile& settings, UserDialogs& dialogs) {
     if (settings.exists()) {
         return true;
     }
-    dialogs.message({QStringLiteral("Attenzione! Il programma di editing delle scalette richiede una corretta "
-                                    "configurazione di Sorvanta, cartelle di lavoro MP3 e Loop Wave!"),
-                     QStringLiteral("AVVISO"), MessageIcon::Exclamation, MessageButtons::Ok, 0});
+    dialogs.message(
+        {QStringLiteral("Attenzione! Il programma di editing delle scalette richiede una corretta "
+                        "configurazione di Sorvanta, cartelle di lavoro MP3 e Loop Wave!"),
+         QStringLiteral("AVVISO"), MessageIcon::Exclamation, MessageButtons::Ok, 0});
     return false;
 }
 

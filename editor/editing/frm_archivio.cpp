@@ -1,5 +1,6 @@
 #include "editor/editing/frm_archivio.h"
 
+#include "common/ui/clickable_label.h"
 #include "common/ui/twips.h"
 #include "editor/editing/program_info.h"
 
@@ -83,7 +84,10 @@ void FrmArchivio::createControls() {
     QFont bold = font();
     bold.setBold(true);
     count->setFont(bold);
-    place(new QLabel(canvas), QStringLiteral("Picture1"), twipsRect(5000, 0, 495, 435));
+    auto* logo =
+        place(new ClickableLabel(canvas), QStringLiteral("Picture1"), twipsRect(5000, 0, 495, 435));
+    logo->setCursor(Qt::PointingHandCursor);
+    connect(logo, &ClickableLabel::clicked, this, &FrmArchivio::aboutRequested);
     auto* file = place(new QLabel(QStringLiteral("File Archivio: "), canvas),
                        QStringLiteral("LblFile"), twipsRect(6000, 60, 4600, 300));
     file->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

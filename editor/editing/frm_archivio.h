@@ -18,6 +18,10 @@ public:
 
     QAction* action(const QString& name) const;
 
+signals:
+    // A click on the logo: the About window.
+    void aboutRequested();
+
 private:
     void createMenus();
     void createControls();

@@ -1,0 +1,59 @@
+#include "player/shell/shell_commands.h"
+#include "settings/settings_record.h"
+#include "tests/support/logic_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vandrelo {
+namespace {
+
+class ShellCommandsTest : public testing::LogicFixture {
+protected:
+    void SetUp() override {
+        settings.loopFolder = ProgramValue::text(QStringLiteral("/musica/Loop/"));
+        files.addFolder(QStringLiteral("/opt/vandrelo/bin"));
+    }
+
+    SettingsRecord settings;
+    ShellCommands shell{settings, files, dialogs, launcher, QStringLiteral("/opt/vandrelo/bin")};
+};
+
+TEST_F(ShellCommandsTest, HelpDocumentOpensWithTheDesktopProgramAsOneArgument) {
+    files.addFile(QStringLiteral("/musica/Loop/Sorvanta.wri"));
+    shell.istruzionidoc();
+    EXPECT_EQ(launcher.documents, QStringList{"/musica/Loop/Sorvanta.wri"});
+    EXPECT_TRUE(launcher.programs.isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(ShellCommandsTest, MissingHelpOrNoProgramForItIsSaid) {
+    shell.istruzionidoc();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(
+        dialogs.messages().at(0),
+        (MessageRequest{
+            QStringLiteral("Impossibile trovare il file di help Sorvanta.wri. Il file deve essere "
+                           "collocato nella stessa cartella dove si trova il database."),
+            QStringLiteral("Vandrelo"), MessageIcon::None, MessageButtons::Ok, 0}));
+    EXPECT_TRUE(launcher.documents.isEmpty());
+
+    files.addFile(QStringLiteral("/musica/Loop/Sorvanta.wri"));
+    launcher.documentsOpen = false;
+    shell.istruzionidoc();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().at(1).text,
+              QStringLiteral("Impossibile trovare il programma WordPad.exe"));
+}
+
+TEST_F(ShellCommandsTest, EditorStartsFromThePlayersFolderOrNothingHappens) {
+    shell.launchEditor();
+    EXPECT_TRUE(launcher.programs.isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    files.addFile(QStringLiteral("/opt/vandrelo/bin/brimolta"));
+    shell.launchEditor();
+    EXPECT_EQ(launcher.programs,
+              (QList<FakeLauncher::Start>{{QStringLiteral("/opt/vandrelo/bin/brimolta"), {}}}));
+}
+
+}  // namespace
+}  // namespace vandrelo
