@@ -25,10 +25,10 @@ void quitOnTerminateSignal(QCoreApplication& app) {
         return;
     }
     auto* notifier = new QSocketNotifier(signalPair[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(signalPair[0], &byte, 1);
-        app.quit();
+        QCoreApplication::exit(0);  // not quit(): that would ask the windows first
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;

@@ -767,8 +767,13 @@ void AudioWindow::endProgram() {
 }
 
 void AudioWindow::closeEvent(QCloseEvent* event) {
+    if (player_ != nullptr && !player_->unload()) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    QCoreApplication::quit();
+    // At once: no other window runs a closing step, so an open settings dialog saves nothing.
+    QCoreApplication::exit(0);
 }
 
 void AudioWindow::resizeEvent(QResizeEvent* event) {

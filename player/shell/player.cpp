@@ -239,6 +239,29 @@ std::optional<QSize> Player::resizedOuterSize(int widthTwips, int heightTwips) {
     return size;
 }
 
+void Player::menuEsci() {
+    devices_.io1.writeData(0);
+    pedal_->disattiva();
+    view_.setLedColor(Led::LedConnect, led_color::kRed);
+    view_.setLedColor(Led::LedPed1, led_color::kGrey);
+    view_.setLedColor(Led::LedPed2, led_color::kGrey);
+    playbackControl_->fermaAudio();
+}
+
+bool Player::unload() {
+    // No pedal may act while the question is open.
+    timers_.hiResTimer1->setEnabled(false);
+    const MessageAnswer answer = devices_.dialogs.message(
+        {QStringLiteral(" Sei sicuro di voler terminare il programma? "),
+         QStringLiteral("Uscita da Sorvanta"), MessageIcon::Exclamation, MessageButtons::YesNo, 1});
+    if (answer == MessageAnswer::Yes) {
+        pedal_->disattiva();
+        return true;
+    }
+    timers_.hiResTimer1->setEnabled(true);
+    return false;
+}
+
 void Player::disconnectPedals() {
     pedal_->disattiva();
 }

@@ -62,6 +62,12 @@ public:
     // Change of the fade slider: the caption of FadeDurata.
     static QString fadeDurataCaption(int hsFade);
 
+    // "Esci" from the menu or the button: everything off before the question.
+    void menuEsci();
+    // The main window is closing: asks for confirmation. True ends the program; false keeps it
+    // running, with the pedal polling started again.
+    bool unload();
+
     // SettingsHost
     void disconnectPedals() override;
     void applyTimerIntervals() override;

@@ -243,3 +243,46 @@ TEST(FadeDurata, CaptionIsTheTicksOfAFadeTimesTheStep) {
 
 }  // namespace
 }  // namespace vandrelo
+
+namespace vandrelo {
+namespace {
+
+class Shutdown : public testing::PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        writeSettings(QByteArray());  // any file: an upgrade start is fine here
+        player().load();
+        dialogs.clear();
+        log.clear();
+    }
+};
+
+TEST_F(Shutdown, TheQuestionDefaultsToNoAndPollingRestarts) {
+    player().timers().hiResTimer1->setEnabled(false);
+    EXPECT_FALSE(player().unload());  // Enter answers No, the default
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().front(),
+              (MessageRequest{QStringLiteral(" Sei sicuro di voler terminare il programma? "),
+                              QStringLiteral("Uscita da Sorvanta"), MessageIcon::Exclamation,
+                              MessageButtons::YesNo, 1}));
+    EXPECT_TRUE(player().timers().hiResTimer1->isEnabled());
+}
+
+TEST_F(Shutdown, YesEndsWithTheInterfaceDisconnected) {
+    dialogs.answerNext(MessageAnswer::Yes);
+    EXPECT_TRUE(player().unload());
+    EXPECT_FALSE(player().playback().hwConnected);
+    EXPECT_FALSE(player().timers().hiResTimer1->isEnabled());
+}
+
+TEST_F(Shutdown, EsciTurnsEverythingOffBeforeAsking) {
+    player().menuEsci();
+    EXPECT_EQ(port.writes().value(0, -1), 0);
+    EXPECT_EQ(view.leds.value(Led::LedConnect), led_color::kRed);
+    EXPECT_EQ(view.leds.value(Led::LedPed1), led_color::kGrey);
+    EXPECT_TRUE(log.entries().contains(QStringLiteral("Loop.Stop")));
+}
+
+}  // namespace
+}  // namespace vandrelo
