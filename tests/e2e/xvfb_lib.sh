@@ -6,7 +6,10 @@ app_pid=
 xvfb_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null  # its display number is free again before the next check
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,6 +26,11 @@ start_display() {
     number=$(head -n1 "$work/display")
     [ -n "$number" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$number"
+    # The number is announced as the server starts; wait until it takes connections.
+    for _ in $(seq 100); do
+        xdotool getdisplaygeometry > /dev/null 2>&1 && break
+        sleep 0.1
+    done
     export XDG_CONFIG_HOME=$work/config
     export XDG_DATA_HOME=$work/data
     export XDG_RUNTIME_DIR=$work/runtime
