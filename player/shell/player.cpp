@@ -5,6 +5,7 @@
 #include "archive/jet/jet_reader.h"
 #include "archive/jet_conversion.h"
 #include "common/paths.h"
+#include "player/playback/volume_controls.h"
 #include "settings/settings_codec.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ void Player::message(const QStringList& lines, const QString& title, MessageIcon
 }
 
 QString Player::fadeDurataCaption(int hsFade) {
-    return QString::number(hsFade * 37 / 1000) + QStringLiteral(" mSec");
+    return VolumeControls::fadeDurataCaption(hsFade);
 }
 
 bool Player::findArchiveFolder() {
