@@ -13,4 +13,7 @@ QString numberText(double value);
 // is not negative (" 12", "-3").
 QString signedNumberText(double value);
 
+// The same for a single-precision value, which has 7 significant digits (" 40.00002").
+QString signedSingleText(float value);
+
 }  // namespace vandrelo

@@ -14,7 +14,9 @@ struct PlaybackState {
     bool pedal2Held = false;
     int activePlayer = 1;
     int portOutByte = 0;
-    float lastEventTime = 0.0f;  // seconds since midnight
+    float lastEventTime = 0.0f;     // seconds since midnight
+    int lastPortStatus = 0;         // the status byte of the last pedal change the polling took
+    double lastPlayPosition = 0.0;  // MediaPlayer1's position at the previous polling tick
 
     QString groove1File;
     QString groove2File;

@@ -4,7 +4,7 @@ namespace vandrelo {
 
 Playback::Playback(PlayerDevices& devices, PlayerTimers& timers, PlaybackState& state,
                    PlayerValues& values, const SettingsRecord& settings, SongList& songList,
-                   PlaybackView& view)
+                   PlaybackView& view, DiagnosticsSink& diagnostics)
     : timers_(timers),
       values_(values),
       loopAudio_(devices.loop, state),
@@ -15,10 +15,10 @@ Playback::Playback(PlayerDevices& devices, PlayerTimers& timers, PlaybackState& 
       tempoLight_(*timers.tmrBpmOn, *timers.tmrBpmOff, devices.io1, devices.click, state, settings,
                   view),
       options_(values, view),
-      preparation_(devices, state, values, settings, songList, view, loopAudio_, tempoLight_,
-                   preload_, options_),
-      control_(devices, *timers.tmrIstrs, state, values, view, loopAudio_, fades_, tempoLight_,
-               preload_, preparation_) {
+      preparation_(devices, state, values, settings, songList, view, diagnostics, loopAudio_,
+                   tempoLight_, preload_, options_),
+      control_(devices, *timers.tmrIstrs, state, values, view, diagnostics, loopAudio_, fades_,
+               tempoLight_, preload_, preparation_) {
     timers_.tmrPrePreload->setTickHandler([this] { preload_.tmrPrePreloadTick(); });
     timers_.tmrPreload->setTickHandler([this] { preload_.tmrPreloadTick(); });
     timers_.tmrBpmOn->setTickHandler([this] { tempoLight_.tmrBpmOnTick(); });

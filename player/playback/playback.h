@@ -25,7 +25,7 @@ class Playback {
 public:
     Playback(PlayerDevices& devices, PlayerTimers& timers, PlaybackState& state,
              PlayerValues& values, const SettingsRecord& settings, SongList& songList,
-             PlaybackView& view);
+             PlaybackView& view, DiagnosticsSink& diagnostics);
     ~Playback();
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;

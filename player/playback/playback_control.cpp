@@ -4,13 +4,15 @@ namespace vandrelo {
 
 PlaybackControl::PlaybackControl(PlayerDevices& devices, HiResTimer& tmrIstrs, PlaybackState& state,
                                  const PlayerValues& values, PlaybackView& view,
-                                 LoopAudio& loopAudio, Fades& fades, TempoLight& tempoLight,
-                                 PreloadChain& preload, const SongPreparation& preparation)
+                                 DiagnosticsSink& diagnostics, LoopAudio& loopAudio, Fades& fades,
+                                 TempoLight& tempoLight, PreloadChain& preload,
+                                 const SongPreparation& preparation)
     : devices_(devices),
       tmrIstrs_(tmrIstrs),
       state_(state),
       values_(values),
       view_(view),
+      diagnostics_(diagnostics),
       loopAudio_(loopAudio),
       fades_(fades),
       tempoLight_(tempoLight),
@@ -56,7 +58,7 @@ void PlaybackControl::onePlayer() {
         state_.pedal1Held = false;
         state_.portOutByte &= ~port_leds::kPlaying;
         view_.setLedColor(Led::LedPed1, led_color::kGrey);
-        view_.diagnostics().clearDelayLog();
+        diagnostics_.clearDelayLog();
     }
 }
 
@@ -116,7 +118,7 @@ void PlaybackControl::stopEverything() {
     state_.play1On = false;
     state_.pedal1Held = false;
     view_.setLedColor(Led::LedPed1, led_color::kGrey);
-    view_.diagnostics().clearDelayLog();
+    diagnostics_.clearDelayLog();
     state_.play2On = false;
     state_.pedal2Held = false;
     state_.portOutByte = port_leds::kConnected;  // reaches the port at the next polling write

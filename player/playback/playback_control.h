@@ -18,9 +18,9 @@ namespace vandrelo {
 class PlaybackControl {
 public:
     PlaybackControl(PlayerDevices& devices, HiResTimer& tmrIstrs, PlaybackState& state,
-                    const PlayerValues& values, PlaybackView& view, LoopAudio& loopAudio,
-                    Fades& fades, TempoLight& tempoLight, PreloadChain& preload,
-                    const SongPreparation& preparation);
+                    const PlayerValues& values, PlaybackView& view, DiagnosticsSink& diagnostics,
+                    LoopAudio& loopAudio, Fades& fades, TempoLight& tempoLight,
+                    PreloadChain& preload, const SongPreparation& preparation);
 
     // One-player mode: start, or stop and rewind. Two-player mode: start on the idle player,
     // with the fades the options ask for. Then the debounce pause.
@@ -41,6 +41,7 @@ private:
     PlaybackState& state_;
     const PlayerValues& values_;
     PlaybackView& view_;
+    DiagnosticsSink& diagnostics_;
     LoopAudio& loopAudio_;
     Fades& fades_;
     TempoLight& tempoLight_;

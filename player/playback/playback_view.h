@@ -23,9 +23,10 @@ enum class Led { LedConnect, LedPed1, LedPed2, LedIstrs, LedPreload };
 // The song labels of the diagnostics window.
 enum class DiagLabel { Ltit, Lbpm, Lgr1, Lgr2, Lcpt, Lpag };
 
-// What playback writes into the diagnostics window. The delay log is cleared whether or not the
-// window is shown, so an implementation keeps (or loads) the window's text even while it is
-// closed. Every write does nothing unless overridden: the player works without the window.
+// What playback and the pedal polling write into the diagnostics window. The delay log is cleared
+// whether or not the window is shown, so an implementation keeps (or loads) the window's text even
+// while it is closed. Every write does nothing unless overridden: the player works without the
+// window.
 class DiagnosticsSink {
 public:
     virtual ~DiagnosticsSink() = default;
@@ -33,6 +34,11 @@ public:
     virtual void setSongLabel(DiagLabel /*label*/, const QString& /*text*/) {}
     // The check box Llop.
     virtual void setLoopTicked(bool /*ticked*/) {}
+    // A pedal change the polling handled: one more line of the delay log, the status bits the
+    // port showed, and which players play.
+    virtual void appendDelayLine(const QString& /*line*/) {}
+    virtual void showPortStatus(int /*status*/) {}
+    virtual void showPlayers(bool /*play1On*/, bool /*play2On*/) {}
 };
 
 // What playback and the pedal connection show in the main window. Setting a control from here
@@ -56,11 +62,6 @@ public:
     // The positions of the sliders Vol1 and HSVolumeMp3 when a key moved them.
     virtual void showVol1(int value) = 0;
     virtual void showHsVolumeMp3(int value) = 0;
-
-    virtual DiagnosticsSink& diagnostics() {
-        static DiagnosticsSink none;
-        return none;
-    }
 };
 
 }  // namespace vandrelo

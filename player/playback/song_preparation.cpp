@@ -37,7 +37,8 @@ std::optional<double> numberOf(const QVariant& value) {
 
 SongPreparation::SongPreparation(PlayerDevices& devices, PlaybackState& state, PlayerValues& values,
                                  const SettingsRecord& settings, SongList& songList,
-                                 PlaybackView& view, LoopAudio& loopAudio, TempoLight& tempoLight,
+                                 PlaybackView& view, DiagnosticsSink& diagnostics,
+                                 LoopAudio& loopAudio, TempoLight& tempoLight,
                                  PreloadChain& preload, PlayingOptions& options)
     : devices_(devices),
       state_(state),
@@ -45,6 +46,7 @@ SongPreparation::SongPreparation(PlayerDevices& devices, PlaybackState& state, P
       settings_(settings),
       songList_(songList),
       view_(view),
+      diagnostics_(diagnostics),
       loopAudio_(loopAudio),
       tempoLight_(tempoLight),
       preload_(preload),
@@ -94,7 +96,7 @@ void SongPreparation::prepara() {
         state_.portOutByte = port_leds::kConnected;  // reaches the port at the next polling write
         view_.setLedColor(Led::LedPed1, led_color::kGrey);
         view_.setLedColor(Led::LedPed2, led_color::kGrey);
-        view_.diagnostics().clearDelayLog();
+        diagnostics_.clearDelayLog();
     }
 
     state_.groove1File = song->groove1;
@@ -185,7 +187,7 @@ void SongPreparation::prepareAudio() {
 }
 
 void SongPreparation::fillDiagnostics() {
-    DiagnosticsSink& diagnostics = view_.diagnostics();
+    DiagnosticsSink& diagnostics = diagnostics_;
     const RecordSet& strip = songList_.data2().recordSet();
     // Each label on its own: an empty field leaves its label as it was and the others go on.
     const auto field = [&strip](const QString& name) -> QVariant {

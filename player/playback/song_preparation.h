@@ -22,8 +22,8 @@ class SongPreparation {
 public:
     SongPreparation(PlayerDevices& devices, PlaybackState& state, PlayerValues& values,
                     const SettingsRecord& settings, SongList& songList, PlaybackView& view,
-                    LoopAudio& loopAudio, TempoLight& tempoLight, PreloadChain& preload,
-                    PlayingOptions& options);
+                    DiagnosticsSink& diagnostics, LoopAudio& loopAudio, TempoLight& tempoLight,
+                    PreloadChain& preload, PlayingOptions& options);
 
     void prepara();
 
@@ -54,6 +54,7 @@ private:
     const SettingsRecord& settings_;
     SongList& songList_;
     PlaybackView& view_;
+    DiagnosticsSink& diagnostics_;
     LoopAudio& loopAudio_;
     TempoLight& tempoLight_;
     PreloadChain& preload_;

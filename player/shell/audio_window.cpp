@@ -5,6 +5,7 @@
 #include "common/ui/info_window.h"
 #include "common/ui/twips.h"
 #include "player/core/program_title.h"
+#include "player/pedal/ui/diagnostica_window.h"
 #include "player/shell/player.h"
 #include "player/shell/program_info.h"
 #include "player/shell/record_set_model.h"
@@ -557,6 +558,12 @@ void AudioWindow::connectPlayback() {
             [&playback](bool on) { playback.fadeClick(on); });
     connect(findChild<QCheckBox*>(QStringLiteral("Fadein")), &QCheckBox::clicked, this,
             [&playback](bool on) { playback.fadeinClick(on); });
+
+    diagnostica_ = new DiagnosticaWindow(player_->diagnostics(), this);
+    auto openDiagnostics = [this] { diagnostica_->openWindow(); };
+    connect(findChild<QPushButton*>(QStringLiteral("DiagnosticaButt")), &QPushButton::clicked, this,
+            openDiagnostics);
+    connect(action(QStringLiteral("MenuDiag")), &QAction::triggered, this, openDiagnostics);
 }
 
 void AudioWindow::setLedColor(Led which, Rgb color) {

@@ -17,6 +17,7 @@ namespace vandrelo {
 class CercaWindow;
 class ImpspathWindow;
 class VerificheWindow;
+class DiagnosticaWindow;
 class Player;
 class RecordSetModel;
 
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<ImpspathWindow> settingsWindow_;
     CercaWindow* searchWindow_ = nullptr;
     QPointer<VerificheWindow> verifiche_;
+    DiagnosticaWindow* diagnostica_ = nullptr;
     QString audioDescription_;
     bool applyingLayout_ = false;
 };

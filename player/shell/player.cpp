@@ -32,10 +32,14 @@ Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& sett
       shell_(settings_, devices.files, devices.dialogs, devices.launcher, folders_.executable),
       settingsDialog_(settings_, values_.selectedPathSlot, settingsFile, devices.files,
                       devices.dialogs, *this) {
+    diagnostics_ = std::make_unique<Diagnostics>(devices_.io1, playback_, values_, settings_);
     playbackControl_ = std::make_unique<Playback>(devices_, timers_, playback_, values_, settings_,
-                                                  songList_, view_);
+                                                  songList_, view_, *diagnostics_);
     pedal_ = std::make_unique<PedalConnection>(devices_, timers_, playback_, settings_, songList_,
                                                *playbackControl_, view_);
+    polling_ =
+        std::make_unique<PedalPolling>(devices_, timers_, playback_, values_, settings_, songList_,
+                                       *playbackControl_, *pedal_, view_, *diagnostics_);
     KeyActions keys;
     keys.prepara = [this] { playbackControl_->prepara(); };
     keys.enter = [this] { playbackControl_->enter(); };

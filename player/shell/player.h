@@ -5,7 +5,9 @@
 #include "player/core/player_devices.h"
 #include "player/core/player_timers.h"
 #include "player/core/player_values.h"
+#include "player/pedal/diagnostics.h"
 #include "player/pedal/pedal_connection.h"
+#include "player/pedal/pedal_polling.h"
 #include "player/playback/playback.h"
 #include "player/shell/audio_view.h"
 #include "player/shell/shell_commands.h"
@@ -56,6 +58,8 @@ public:
     ShellCommands& shell() { return shell_; }
     Playback& playbackControl() { return *playbackControl_; }
     PedalConnection& pedal() { return *pedal_; }
+    PedalPolling& polling() { return *polling_; }
+    Diagnostics& diagnostics() { return *diagnostics_; }
     SettingsDialog& settingsDialog() { return settingsDialog_; }
     WorkingCopy* workingCopy() { return workingCopy_.get(); }
 
@@ -100,8 +104,10 @@ private:
     ShellCommands shell_;
     SettingsDialog settingsDialog_;
     std::unique_ptr<WorkingCopy> workingCopy_;
+    std::unique_ptr<Diagnostics> diagnostics_;
     std::unique_ptr<Playback> playbackControl_;
     std::unique_ptr<PedalConnection> pedal_;
+    std::unique_ptr<PedalPolling> polling_;
 };
 
 }  // namespace vandrelo

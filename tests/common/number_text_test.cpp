@@ -37,5 +37,15 @@ TEST(CountLabel, ShowsTwoBlanksBeforeTheDigits) {
     EXPECT_EQ(QStringLiteral("Canzoni: ") + signedNumberText(12), QStringLiteral("Canzoni:  12"));
 }
 
+TEST(SingleText, KeepsTheSevenDigitsASinglePrecisionValueHas) {
+    // 40 ms measured between two single-precision times of day late in the day.
+    const float late = 80000.04f;
+    const float earlier = 80000.0f;
+    EXPECT_EQ(signedSingleText(1000.0f * (late - earlier)), QStringLiteral(" 39.0625"));
+    EXPECT_EQ(signedSingleText(1.0f / 3.0f), QStringLiteral(" 0.3333333"));
+    EXPECT_EQ(signedSingleText(-12.5f), QStringLiteral("-12.5"));
+    EXPECT_EQ(signedSingleText(0.0f), QStringLiteral(" 0"));
+}
+
 }  // namespace
 }  // namespace vandrelo

@@ -136,7 +136,7 @@ protected:
                           engine.masterVolume(),
                           engine.loopSound(),
                           engine.clickTone()};
-    Playback playback{devices, playerTimers, state, values, settings, songList, view};
+    Playback playback{devices, playerTimers, state, values, settings, songList, view, view.diag};
     PedalConnection pedal{devices, playerTimers, state, settings, songList, playback, view};
 };
 

@@ -18,17 +18,27 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace vandrelo::testing {
 
 // What playback wrote into the diagnostics window.
 class RecordingDiagnostics : public DiagnosticsSink {
 public:
-    void clearDelayLog() override { ++clears; }
+    void clearDelayLog() override {
+        ++clears;
+        delayLines.clear();
+    }
     void setSongLabel(DiagLabel label, const QString& text) override { labels[label] = text; }
     void setLoopTicked(bool ticked) override { loopTicked = ticked; }
+    void appendDelayLine(const QString& line) override { delayLines << line; }
+    void showPortStatus(int status) override { portStatus = status; }
+    void showPlayers(bool play1On, bool play2On) override { players = {play1On, play2On}; }
 
     int clears = 0;
+    QStringList delayLines;
+    std::optional<int> portStatus;
+    std::optional<std::pair<bool, bool>> players;
     QMap<DiagLabel, QString> labels;
     std::optional<bool> loopTicked;
 };
@@ -47,7 +57,6 @@ public:
     void setFadeDurata(const QString& caption) override { fadeDurata = caption; }
     void showVol1(int value) override { vol1Shown = value; }
     void showHsVolumeMp3(int value) override { hsVolumeMp3Shown = value; }
-    DiagnosticsSink& diagnostics() override { return diag; }
 
     Rgb led(Led which) const { return leds.value(which); }
 
@@ -161,7 +170,7 @@ protected:
     FakePlaybackView view;
     PlayerDevices devices{timers,       clock,        files,   dialogs, launcher, port,
                           mediaPlayer1, mediaPlayer2, volume1, loop,    clickTone};
-    Playback playback{devices, playerTimers, state, values, settings, songList, view};
+    Playback playback{devices, playerTimers, state, values, settings, songList, view, view.diag};
     PedalConnection pedal{devices, playerTimers, state, settings, songList, playback, view};
 };
 
