@@ -1,9 +1,9 @@
 #include "common/ui/italian_ui.h"
 #include "common/ui/quit_on_terminate.h"
 #include "components/audio/audio_engine.h"
+#include "components/pedals/pedal_ports.h"
 #include "components/real/disk_files.h"
 #include "components/real/event_loop_timer.h"
-#include "components/real/ppdev_port.h"
 #include "components/real/system_clock.h"
 #include "components/ui/desktop_launcher.h"
 #include "components/ui/qt_user_dialogs.h"
@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -32,14 +34,15 @@ int main(int argc, char* argv[]) {
     vandrelo::DiskFiles files;
     vandrelo::QtUserDialogs dialogs;
     vandrelo::DesktopLauncher launcher;
-    vandrelo::PpdevPort port;
+    // Parallel ports, the keyboard pedal and MIDI foot controllers behind one port.
+    const std::unique_ptr<vandrelo::PedalPorts> port = vandrelo::makeMachinePedalPorts();
     vandrelo::AudioEngine engine;
     vandrelo::PlayerDevices devices{timers,
                                     clock,
                                     files,
                                     dialogs,
                                     launcher,
-                                    port,
+                                    *port,
                                     engine.mediaPlayer1(),
                                     engine.mediaPlayer2(),
                                     engine.masterVolume(),
@@ -57,6 +60,8 @@ int main(int argc, char* argv[]) {
     window.setAudioDescription(engine.description());
     vandrelo::Player player(devices, folders, settingsFile, window);
     window.attach(player);
+    port->midi().setAssignment(player.portChoice().read().midiAssignment);
+    window.setPedalPorts(port.get());
     switch (player.load()) {
         case vandrelo::Player::Start::Ended:
             return 0;

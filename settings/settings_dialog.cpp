@@ -284,6 +284,7 @@ void SettingsDialog::portChanged(const QString& text) {
     if (text != settings_.lptPort) {
         host_.disconnectPedals();
         settings_.lptPort = text;
+        host_.portChosen(text);
     }
 }
 

@@ -21,6 +21,8 @@ public:
     virtual ~SettingsHost() = default;
     // Disconnects the pedal interface (the port changed).
     virtual void disconnectPedals() = 0;
+    // The port now in use was chosen in the dialog.
+    virtual void portChosen(const QString& /*name*/) {}
     // The running timers, the grid colours and fonts take the record's values.
     virtual void applyTimerIntervals() = 0;
     virtual void applyGridLook() = 0;

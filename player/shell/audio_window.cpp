@@ -4,6 +4,7 @@
 #include "common/ui/color_resolver.h"
 #include "common/ui/info_window.h"
 #include "common/ui/twips.h"
+#include "components/pedals/pedal_ports.h"
 #include "player/core/program_title.h"
 #include "player/pedal/ui/diagnostica_window.h"
 #include "player/shell/player.h"
@@ -37,6 +38,7 @@
 #include <QSlider>
 #include <QSysInfo>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 
 namespace vandrelo {
@@ -448,6 +450,9 @@ void AudioWindow::connectSongList() {
 }
 
 bool AudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (keyboardPedal(watched, event)) {
+        return true;
+    }
     // Key preview: the window sees every key before the control that has the focus.
     if (event->type() == QEvent::KeyPress && player_ != nullptr) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -464,6 +469,100 @@ bool AudioWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool AudioWindow::keyboardPedal(QObject* watched, QEvent* event) {
+    if (pedalPorts_ == nullptr) {
+        return false;
+    }
+    if (event->type() == QEvent::ApplicationStateChange) {
+        // A key let go while another program has the keyboard never reaches us.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+            pedalPorts_->keyboard().releaseKeys();
+        }
+        return false;
+    }
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!press && event->type() != QEvent::KeyRelease) {
+        return false;
+    }
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    if (watched != target) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int code = virtualKeyCode(*key);
+    if (code != KeyboardPedalPort::kPageDown && code != KeyboardPedalPort::kPageUp) {
+        return false;
+    }
+    KeyboardPedalPort& keyboard = pedalPorts_->keyboard();
+    return press ? keyboard.keyDown(code, key->isAutoRepeat())
+                 : keyboard.keyUp(code, key->isAutoRepeat());
+}
+
+void AudioWindow::setPedalPorts(PedalPorts* ports) {
+    pedalPorts_ = ports;
+    connectPedalLearning();
+}
+
+void AudioWindow::connectPedalLearning() {
+    if (pedalPorts_ == nullptr || diagnostica_ == nullptr) {
+        return;
+    }
+    diagnostica_->setLearnCommand(QStringLiteral("Impara pedali"), [this] { learnPedals(); });
+}
+
+void AudioWindow::learnPedals() {
+    MidiPedalPort& midi = pedalPorts_->midi();
+    if (learnTimer_ != nullptr && learnTimer_->isActive()) {
+        // A second click gives up and keeps the pedals as they were.
+        midi.cancelLearning();
+        learnTimer_->stop();
+        diagnostica_->setLearnCaption(QStringLiteral("Impara pedali"));
+        diagnostica_->showLearnStatus(QStringLiteral("Apprendimento annullato"));
+        return;
+    }
+    if (!player_->playback().hwConnected ||
+        !MidiPedalPort::isMidiName(player_->settings().lptPort)) {
+        diagnostica_->showLearnStatus(QStringLiteral("Collegare prima un pedale MIDI"));
+        return;
+    }
+    midi.startLearning();
+    if (learnTimer_ == nullptr) {
+        learnTimer_ = new QTimer(this);
+        learnTimer_->setObjectName(QStringLiteral("LearnTimer"));
+        learnTimer_->setInterval(50);
+        connect(learnTimer_, &QTimer::timeout, this, [this] { followLearning(); });
+    }
+    learnTimer_->start();
+    diagnostica_->setLearnCaption(QStringLiteral("Annulla"));
+    followLearning();
+}
+
+void AudioWindow::followLearning() {
+    MidiPedalPort& midi = pedalPorts_->midi();
+    switch (midi.learningStep()) {
+        case MidiPedalPort::LearningStep::WaitingForPedal1:
+            diagnostica_->showLearnStatus(QStringLiteral("Premere il pedale 1"));
+            return;
+        case MidiPedalPort::LearningStep::WaitingForPedal2:
+            diagnostica_->showLearnStatus(QStringLiteral("Premere il pedale 2"));
+            return;
+        case MidiPedalPort::LearningStep::Done: {
+            learnTimer_->stop();
+            diagnostica_->setLearnCaption(QStringLiteral("Impara pedali"));
+            const bool kept = player_->portChoice().rememberMidiAssignment(midi.assignment());
+            diagnostica_->showLearnStatus(
+                kept ? QStringLiteral("Pedali memorizzati")
+                     : QStringLiteral("Pedali impostati; impossibile salvarli per la prossima "
+                                      "volta"));
+            return;
+        }
+        case MidiPedalPort::LearningStep::Off:
+            learnTimer_->stop();
+            diagnostica_->setLearnCaption(QStringLiteral("Impara pedali"));
+            return;
+    }
 }
 
 void AudioWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -564,6 +663,7 @@ void AudioWindow::connectPlayback() {
     connect(findChild<QPushButton*>(QStringLiteral("DiagnosticaButt")), &QPushButton::clicked, this,
             openDiagnostics);
     connect(action(QStringLiteral("MenuDiag")), &QAction::triggered, this, openDiagnostics);
+    connectPedalLearning();
 }
 
 void AudioWindow::setLedColor(Led which, Rgb color) {
@@ -647,15 +747,24 @@ QStringList AudioWindow::systemInformation() const {
         QStringLiteral("Qt: ") + QString::fromLatin1(qVersion()),
         QStringLiteral("Uscita audio: ") +
             (audioDescription_.isEmpty() ? QStringLiteral("non disponibile") : audioDescription_)};
-    QStringList ports;
+    QStringList parallel;
+    QStringList midi;
     for (int i = 0; i < 10; ++i) {
         const QString name = player_->devices().io1.portName(2, i);
-        if (!name.isEmpty()) {
-            ports << name;
+        if (name.isEmpty() || name == KeyboardPedalPort::name()) {
+            continue;
+        }
+        if (MidiPedalPort::isMidiName(name)) {
+            midi << name.mid(MidiPedalPort::namePrefix().size());
+        } else {
+            parallel << name;
         }
     }
-    lines << QStringLiteral("Porte parallele: ") +
-                 (ports.isEmpty() ? QStringLiteral("nessuna") : ports.join(QStringLiteral(", ")));
+    const auto listed = [](const QStringList& names) {
+        return names.isEmpty() ? QStringLiteral("nessuna") : names.join(QStringLiteral(", "));
+    };
+    lines << QStringLiteral("Porte parallele: ") + listed(parallel);
+    lines << QStringLiteral("Porte MIDI: ") + listed(midi);
     return lines;
 }
 

@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QTableView;
+class QTimer;
 
 namespace vandrelo {
 
@@ -18,6 +19,7 @@ class CercaWindow;
 class ImpspathWindow;
 class VerificheWindow;
 class DiagnosticaWindow;
+class PedalPorts;
 class Player;
 class RecordSetModel;
 
@@ -33,8 +35,13 @@ public:
 
     // Connects the window to the player it shows; called once, before the player starts.
     void attach(Player& player);
+    // The pedal back-ends beside the parallel ports: the keyboard pedal takes its keys from this
+    // window, and the diagnostics window learns the pedals of a MIDI controller.
+    void setPedalPorts(PedalPorts* ports);
     // What the system information window says of the sound output.
     void setAudioDescription(const QString& description) { audioDescription_ = description; }
+    // The lines of the system information window.
+    QStringList systemInformation() const;
 
     QAction* action(const QString& name) const;
     ImpspathWindow* settingsWindow() const { return settingsWindow_.get(); }
@@ -74,6 +81,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    bool keyboardPedal(QObject* watched, QEvent* event);
+    void connectPedalLearning();
+    void learnPedals();
+    void followLearning();
     void createMenus();
     void createControls();
     void createPlayingOptions(QWidget* frame);
@@ -83,7 +94,6 @@ private:
     void openVerification();
     void connectPlayback();
     void showAbout();
-    QStringList systemInformation() const;
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
     QTableView* grid(Grid which) const;
     RecordSetModel* model(Grid which) const;
@@ -96,6 +106,8 @@ private:
     CercaWindow* searchWindow_ = nullptr;
     QPointer<VerificheWindow> verifiche_;
     DiagnosticaWindow* diagnostica_ = nullptr;
+    PedalPorts* pedalPorts_ = nullptr;
+    QTimer* learnTimer_ = nullptr;
     QString audioDescription_;
     bool applyingLayout_ = false;
 };

@@ -9,6 +9,7 @@
 #include "settings/settings_codec.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSize>
 
 namespace vandrelo {
@@ -31,7 +32,8 @@ Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& sett
       keys_(songList_, devices.clock, KeyActions{}),
       shell_(settings_, devices.files, devices.dialogs, devices.launcher, folders_.executable),
       settingsDialog_(settings_, values_.selectedPathSlot, settingsFile, devices.files,
-                      devices.dialogs, *this) {
+                      devices.dialogs, *this),
+      portChoice_(QFileInfo(settingsFile.path()).absolutePath()) {
     diagnostics_ = std::make_unique<Diagnostics>(devices_.io1, playback_, values_, settings_);
     playbackControl_ = std::make_unique<Playback>(devices_, timers_, playback_, values_, settings_,
                                                   songList_, view_, *diagnostics_);
@@ -96,6 +98,7 @@ Player::Start Player::load() {
     devices_.io1.setSettingA(0);
     playback_ = PlaybackState{};
     settings_.lptPort = QStringLiteral("LPT1:");
+    restoreRememberedPort();
     playback_.lastEventTime = devices_.clock.secondsSinceMidnight();
     settings_.metroFreq = ProgramValue::number(5000);
     settings_.metroLength = ProgramValue::number(50);
@@ -269,6 +272,24 @@ bool Player::unload() {
 
 void Player::disconnectPedals() {
     pedal_->disattiva();
+}
+
+void Player::portChosen(const QString& name) {
+    portChoice_.rememberPort(name);
+}
+
+void Player::restoreRememberedPort() {
+    // A pedal that is not plugged in today leaves the usual first parallel port.
+    const QString remembered = portChoice_.read().port;
+    if (remembered.isEmpty() || remembered == settings_.lptPort) {
+        return;
+    }
+    for (int index = 0; index < 10; ++index) {
+        if (devices_.io1.portName(2, index) == remembered) {
+            settings_.lptPort = remembered;
+            return;
+        }
+    }
 }
 
 void Player::applyTimerIntervals() {

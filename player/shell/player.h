@@ -14,6 +14,7 @@
 #include "player/songlist/archive_opening.h"
 #include "player/songlist/key_commands.h"
 #include "player/songlist/song_list.h"
+#include "settings/port_choice.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_file.h"
 #include "settings/settings_record.h"
@@ -62,6 +63,8 @@ public:
     Diagnostics& diagnostics() { return *diagnostics_; }
     SettingsDialog& settingsDialog() { return settingsDialog_; }
     WorkingCopy* workingCopy() { return workingCopy_.get(); }
+    // The pedal port and MIDI pedals remembered between shows.
+    const PortChoice& portChoice() const { return portChoice_; }
 
     // Change of the fade slider: the caption of FadeDurata.
     static QString fadeDurataCaption(int hsFade);
@@ -74,6 +77,7 @@ public:
 
     // SettingsHost
     void disconnectPedals() override;
+    void portChosen(const QString& name) override;
     void applyTimerIntervals() override;
     void applyGridLook() override;
     void setFilterCaption(int index, const QString& caption) override;
@@ -88,6 +92,7 @@ private:
     void upgrade(const QByteArray& bytes);
     void normalStart();
     void fillViewsAndVolumes();
+    void restoreRememberedPort();
     void message(const QStringList& lines, const QString& title, MessageIcon icon);
 
     PlayerDevices& devices_;
@@ -103,6 +108,7 @@ private:
     KeyCommands keys_;
     ShellCommands shell_;
     SettingsDialog settingsDialog_;
+    PortChoice portChoice_;
     std::unique_ptr<WorkingCopy> workingCopy_;
     std::unique_ptr<Diagnostics> diagnostics_;
     std::unique_ptr<Playback> playbackControl_;

@@ -118,6 +118,29 @@ TEST_F(SettingsDialogs, PortEditsDisconnectAtTheFirstChangedCharacter) {
     EXPECT_EQ(player().settings().lptPort, QStringLiteral("LPT1"));
 }
 
+TEST_F(SettingsDialogs, TheChosenPortIsRememberedAndUsedAtTheNextStartWhenPresent) {
+    const QString keyboard = QStringLiteral(u"Tastiera (Pag giù / Pag su)");
+    dialog().portChanged(keyboard);
+    EXPECT_EQ(player().portChoice().read().port, keyboard);
+
+    struct Case {
+        QStringList ports;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("LPT1:"), keyboard}, keyboard},
+        {{QStringLiteral("LPT1:")}, QStringLiteral("LPT1:")},  // that pedal is not here today
+    };
+    for (const Case& c : cases) {
+        port.setPorts(c.ports);
+        testing::FakeAudioView otherView;
+        Player next(devices, PlayerFolders{programFolder(), {}, {}, {}}, settingsFile, otherView);
+        ASSERT_EQ(next.load(), Player::Start::Ready);
+        EXPECT_EQ(next.settings().lptPort, c.expected)
+            << c.ports.join(QLatin1Char(',')).toStdString();
+    }
+}
+
 TEST_F(SettingsDialogs, ColourDialogStartsFromTheBoxAndCancelKeepsIt) {
     const std::int32_t before = dialog().state().colours.at(2);
     dialog().clickColour(SettingsDialog::ColourBox::StripBack);

@@ -160,6 +160,9 @@ void DiagnosticaWindow::createControls() {
     learn_ = place(new QPushButton(this), QStringLiteral("ImparaPedali"),
                    twipsRect(120, 5520, 2400, 375));
     learn_->hide();
+    learnStatus_ =
+        place(new QLabel(this), QStringLiteral("LearnStato"), twipsRect(2640, 5580, 3600, 255));
+    learnStatus_->hide();
     auto* esci = place(new QPushButton(QStringLiteral("Esci"), this), QStringLiteral("Esci"),
                        twipsRect(6360, 5520, 1200, 375));
 
@@ -183,6 +186,15 @@ void DiagnosticaWindow::setLearnCommand(const QString& caption, std::function<vo
     learnCommand_ = std::move(command);
     learn_->setText(caption);
     learn_->setVisible(static_cast<bool>(learnCommand_));
+    learnStatus_->setVisible(static_cast<bool>(learnCommand_));
+}
+
+void DiagnosticaWindow::setLearnCaption(const QString& caption) {
+    learn_->setText(caption);
+}
+
+void DiagnosticaWindow::showLearnStatus(const QString& text) {
+    learnStatus_->setText(text);
 }
 
 void DiagnosticaWindow::refresh() {

@@ -28,6 +28,9 @@ public:
 
     // Extra commands of the pedal back-ends shown under the LED test; none by default.
     void setLearnCommand(const QString& caption, std::function<void()> command);
+    void setLearnCaption(const QString& caption);
+    // What the learning asks the performer, or how it ended.
+    void showLearnStatus(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +58,7 @@ private:
     QLabel* ledCn_ = nullptr;
     QCheckBox* llop_ = nullptr;
     QPushButton* learn_ = nullptr;
+    QLabel* learnStatus_ = nullptr;
     std::function<void()> learnCommand_;
 };
 

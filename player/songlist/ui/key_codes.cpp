@@ -36,6 +36,10 @@ int virtualKeyCode(const QKeyEvent& event) {
             return 27;
         case Qt::Key_Insert:
             return 45;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
         default:
             return 0;
     }
