@@ -1,5 +1,6 @@
 #include "player/shell/audio_window.h"
 
+#include "archive/archive_error.h"
 #include "common/ui/clickable_label.h"
 #include "common/ui/color_resolver.h"
 #include "common/ui/info_window.h"
@@ -359,6 +360,11 @@ void AudioWindow::attach(Player& player) {
     stripModel_ = new RecordSetModel(player.songList().data2(), this);
     grid(Grid::List)->setModel(listModel_);
     grid(Grid::Strip)->setModel(stripModel_);
+    // The label Note is bound to the strip: it follows its current row and that row's edits.
+    connect(stripModel_, &RecordSetModel::currentRowChanged, this, [this] { showStripNote(); });
+    connect(stripModel_, &QAbstractItemModel::dataChanged, this, [this] { showStripNote(); });
+    connect(stripModel_, &QAbstractItemModel::modelReset, this, [this] { showStripNote(); });
+    showStripNote();
     for (Grid which : {Grid::List, Grid::Strip}) {
         QTableView* view = grid(which);
         connect(model(which), &RecordSetModel::currentRowChanged, view, [view](int row) {
@@ -498,6 +504,20 @@ bool AudioWindow::keyboardPedal(QObject* watched, QEvent* event) {
     KeyboardPedalPort& keyboard = pedalPorts_->keyboard();
     return press ? keyboard.keyDown(code, key->isAutoRepeat())
                  : keyboard.keyUp(code, key->isAutoRepeat());
+}
+
+void AudioWindow::showStripNote() {
+    QString text;
+    const RecordSet* strip = stripModel_->recordSet();
+    if (strip != nullptr && strip->hasCurrentRow()) {
+        try {
+            const QVariant value = strip->field(QStringLiteral("Note"));
+            text = value.isNull() ? QString() : value.toString();
+        } catch (const ArchiveError&) {
+            text.clear();  // a record source without notes shows none
+        }
+    }
+    findChild<QLabel*>(QStringLiteral("Note"))->setText(text);
 }
 
 void AudioWindow::setPedalPorts(PedalPorts* ports) {

@@ -82,6 +82,7 @@ protected:
 
 private:
     bool keyboardPedal(QObject* watched, QEvent* event);
+    void showStripNote();
     void connectPedalLearning();
     void learnPedals();
     void followLearning();

@@ -27,6 +27,8 @@ public:
     QString fieldOf(int column) const;
 
     static bool isInternalField(const QString& field);
+    // The record set shown, or nothing once the connection is gone.
+    const RecordSet* recordSet() const;
 
 signals:
     // The record set's current row moved (-1 when there is none).
@@ -36,7 +38,6 @@ private:
     void rebuild();
     void watchRecordSet();
 
-    const RecordSet* recordSet() const;
 
     // The connection may go away before the grid that shows it.
     QPointer<Connection> connection_;

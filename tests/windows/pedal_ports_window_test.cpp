@@ -40,7 +40,8 @@ protected:
         {
             SqliteDb db(QDir(programFolder()).filePath(QStringLiteral("vuoto.vdr")));
             db.exec(QStringLiteral(
-                "INSERT INTO Songs (Titoli, Loop, Groove1) VALUES ('Brano', 0, 'brano.mp3')"));
+                "INSERT INTO Songs (Titoli, Loop, Groove1, Note) VALUES ('Brano', 0, 'brano.mp3', "
+                "'Attacco dopo quattro battute'), ('Zeta', 0, 'zeta.mp3', NULL)"));
         }
         realPlayer = std::make_unique<Player>(
             pedalDevices, PlayerFolders{programFolder(), {}, {}, {}}, settingsFile, window);
@@ -98,6 +99,17 @@ TEST_F(PedalPortsWindow, PageDownStartsAndStopsThePreparedSongOnTheKeyboardPedal
     EXPECT_EQ(ports.keyboard().lastData(), 8);
 }
 
+TEST_F(PedalPortsWindow, TheNoteLabelShowsTheNotesOfThePreparedSong) {
+    auto* note = window.findChild<QLabel*>(QStringLiteral("Note"));
+    connectTo(kKeyboard);
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_EQ(note->text(), QStringLiteral("Attacco dopo quattro battute"));
+
+    realPlayer->songList().data1().recordSet().setPosition(1);  // a song without notes
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_EQ(note->text(), QString());
+}
+
 TEST_F(PedalPortsWindow, PageUpIsPedalTwoOnlyForSongsWithASecondGroove) {
     connectTo(kKeyboard);
     key(QEvent::KeyPress, Qt::Key_Escape);
@@ -109,8 +121,7 @@ TEST_F(PedalPortsWindow, PageUpIsPedalTwoOnlyForSongsWithASecondGroove) {
 }
 
 TEST_F(PedalPortsWindow, PageKeysAreOrdinaryKeysWhileTheKeyboardPedalIsNotConnected) {
-    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_PageDown) &&
-                 ports.keyboard().readStatus() != 0);
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_PageDown) && ports.keyboard().readStatus() != 0);
     EXPECT_EQ(ports.keyboard().readStatus(), 0);
 }
 
