@@ -10,23 +10,7 @@ source "$(dirname "$0")/xvfb_lib.sh"
 
 start_display
 
-# An archive of a few songs beside the program's working folder, and the MP3 of the first one.
-mkdir -p "$work/mp3" "$work/loop"
-sox -q -n -r 44100 -c 2 "$work/mp3/azzurro.mp3" synth 30 sine 440 vol 0.2
-cp "$2" "$work/vuoto.vdr"
-chmod u+w "$work/vuoto.vdr"
-sqlite3 "$work/vuoto.vdr" <<'SQL'
-INSERT INTO Songs (Titoli, Autore, Loop, Groove1, BPM, Pagina, Capotasto, Note) VALUES
- ('Azzurro', 'Paolo Conte', 0, 'azzurro.mp3', 120, 12, '2', 'Attacco dopo quattro battute'),
- ('Caruso', 'Lucio Dalla', 0, 'caruso.mp3', 66, 40, '', ''),
- ('Il cielo in una stanza', 'Gino Paoli', 0, 'cielo.mp3', 80, 7, '1', ''),
- ('La bamba', 'Tradizionale', -1, 'LAT bamba.wav', 150, 3, '', ''),
- ('Nel blu dipinto di blu', 'Domenico Modugno', 0, 'volare.mp3', 128, 31, '', ''),
- ('Sapore di sale', 'Gino Paoli', 0, 'sapore.mp3', 92, 55, '3', '');
-SQL
-
-printf '"2.8"\r\n"%s/loop/"\r\n5000,50,1,4\r\n"MS Sans Serif",10,#FALSE#,#FALSE#\r\n40,200,700,500\r\n12648447,-2147483641,16377542,-2147483641\r\n-1,-1,-1,0,0,0,-1\r\n"%s/mp3/"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n170,55,41,40,40,100,100,100\r\n' \
-    "$work" "$work" > "$XDG_CONFIG_HOME/Sorvanta.ini"
+write_show_archive "$2"
 printf 'Porta=Tastiera (Pag giù / Pag su)\nPedaliMidi=\n' > "$XDG_CONFIG_HOME/Sorvanta-pedali.txt"
 
 start_program "$1"
