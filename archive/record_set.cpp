@@ -160,14 +160,8 @@ bool RecordSet::findFirst(const Criterion& criterion) {
     const std::optional<double> wantedNumber = asNumber(criterion.value);
     const QString wantedText = criterion.value.toString();
     const QByteArray wantedKey = textKey(wantedText).toUtf8();
-    if (criterion.op == Criterion::Op::GreaterOrEqual && keyedColumn_ != column) {
-        // Typing a title searches the same column letter after letter: its keys are made once.
-        keys_.clear();
-        keys_.reserve(count());
-        for (const Row& row : std::as_const(rows_)) {
-            keys_ << textKey(row.at(column).toString()).toUtf8();
-        }
-        keyedColumn_ = column;
+    if (criterion.op == Criterion::Op::GreaterOrEqual) {
+        makeKeys(column);
     }
     for (int r = 0; r < count(); ++r) {
         const QVariant& have = rows_.at(r).at(column);
@@ -191,6 +185,26 @@ bool RecordSet::findFirst(const Criterion& criterion) {
         }
     }
     return false;
+}
+
+void RecordSet::makeKeys(int column) const {
+    // Typing a title searches the same column letter after letter: its keys are made once.
+    if (keyedColumn_ == column) {
+        return;
+    }
+    keys_.clear();
+    keys_.reserve(count());
+    for (const Row& row : std::as_const(rows_)) {
+        keys_ << textKey(row.at(column).toString()).toUtf8();
+    }
+    keyedColumn_ = column;
+}
+
+void RecordSet::prepareSearch(const QString& field) const {
+    const int column = fieldIndex(field);
+    if (column >= 0) {
+        makeKeys(column);
+    }
 }
 
 void RecordSet::requireCurrent() const {

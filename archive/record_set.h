@@ -68,6 +68,9 @@ public:
     void move(int rows);
     // Makes the first row that meets the criterion current; false (and no move) when none does.
     bool findFirst(const Criterion& criterion);
+    // Makes ready what a ">=" search of a text field needs, so that the first one is as quick as
+    // the next; nothing for a field the set does not have.
+    void prepareSearch(const QString& field) const;
 
     // A value of the current row (or of the row being edited); throws without a current row.
     QVariant field(const QString& name) const;
@@ -104,6 +107,7 @@ private:
 
     void moveTo(int position);
     void requireCurrent() const;
+    void makeKeys(int column) const;
     Row reload(qint64 key) const;
     int indexOfKey(qint64 key) const;
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vandrelo {
@@ -19,18 +20,33 @@ const QString& foldedInto() {
     return bases;
 }
 
+namespace {
+
+// The folded letters all lie in U+00C0 … U+00FF: what each of those becomes, 0 for itself.
+struct FoldTable {
+    FoldTable() {
+        const QString& letters = foldedLetters();
+        const QString& bases = foldedInto();
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            into.at(letters.at(i).unicode() - 0xC0) = bases.at(i).unicode();
+        }
+    }
+    std::array<char16_t, 0x40> into{};
+};
+
+}  // namespace
+
 QString textKey(const QString& text) {
-    const QString& letters = foldedLetters();
-    const QString& bases = foldedInto();
+    static const FoldTable table;
     QString key = text;
     for (QChar& c : key) {
         const char16_t u = c.unicode();
         if (u >= 'A' && u <= 'Z') {
             c = QChar(u + ('a' - 'A'));  // SQLite's lower() folds these and nothing else
-        } else if (u >= 0xC0) {
-            const qsizetype at = letters.indexOf(c);
-            if (at >= 0) {
-                c = bases.at(at);
+        } else if (u >= 0xC0 && u <= 0xFF) {
+            const char16_t base = table.into.at(u - 0xC0);
+            if (base != 0) {
+                c = QChar(base);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "archive/archive_error.h"
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "archive/sqlite_db.h"
 #include "common/paths.h"
 #include "components/files.h"
 
@@ -82,6 +83,7 @@ void WorkingCopy::copyFrom(const QString& archive) {
         case ArchiveFormat::Sqlite:
             requireSqliteArchive(archive);
             copy(archive, path());
+            addListIndexes();
             return;
         case ArchiveFormat::Jet:
             break;
@@ -102,6 +104,21 @@ void WorkingCopy::copyFrom(const QString& archive) {
         throw;
     }
     files_.remove(converted);
+}
+
+void WorkingCopy::addListIndexes() {
+    // Archives made before the author list had an index of its own sort it row by row.
+    if (!QFileInfo::exists(path())) {
+        return;  // a working copy the tests keep in memory
+    }
+    try {
+        SqliteDb db(path());
+        db.exec(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS SongsByAuthorTitle ON Songs (AutoreKey, Autore, "
+            "TitoliKey)"));
+    } catch (const ArchiveError&) {
+        // Only slower without it.
+    }
 }
 
 void WorkingCopy::copyTo(const QString& target) {

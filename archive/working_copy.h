@@ -55,6 +55,7 @@ public:
     void compactTo(const QString& target);
 
 private:
+    void addListIndexes();
     void copy(const QString& from, const QString& to);
 
     FileSystem& files_;

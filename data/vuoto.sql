@@ -34,7 +34,7 @@ CREATE TABLE Songs (
 );
 
 CREATE INDEX SongsByTitle ON Songs (TitoliKey, Titoli);
-CREATE INDEX SongsByAuthor ON Songs (AutoreKey, Autore);
+CREATE INDEX SongsByAuthorTitle ON Songs (AutoreKey, Autore, TitoliKey);
 
 -- Yes/No fields hold -1 or 0 whoever writes the file.
 

@@ -405,14 +405,9 @@ void AudioWindow::connectSongList() {
         }
     };
     connect(list, &QTableView::clicked, this, follow);
-    auto watchSelection = [list, follow] {
-        if (list->selectionModel() != nullptr) {
-            QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
-                             [follow](const QModelIndex& current) { follow(current); });
-        }
-    };
-    watchSelection();
-    connect(listModel_, &QAbstractItemModel::modelReset, this, watchSelection);
+    // The grid keeps its selection model for as long as it keeps its model: connected once.
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [follow](const QModelIndex& current) { follow(current); });
     connect(list->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int) {
         if (applyingLayout_ || !(QApplication::mouseButtons() & Qt::LeftButton)) {
             return;  // a width set by the layout, not dragged by the performer

@@ -2,6 +2,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/song.h"
+#include "archive/sqlite_db.h"
 #include "common/number_text.h"
 #include "common/text_rules.h"
 #include "components/files.h"
@@ -124,6 +125,21 @@ void SongList::aggiornaDBG() {
     }
     view_.applyColumns(Grid::List, columnLayout(data1_.recordSet().fieldNames()));
     view_.setSongCount(QStringLiteral("Songs: %1").arg(data1_.recordSet().count()));
+    // The alphabetic views answer the first letter typed as quickly as the next ones.
+    const QString field = typeAheadField();
+    if (!field.isEmpty()) {
+        data1_.recordSet().prepareSearch(field);
+    }
+}
+
+QString SongList::typeAheadField() const {
+    if (viewText_ == songViews().at(0).text) {
+        return song_field::kTitoli;
+    }
+    if (viewText_ == songViews().at(1).text) {
+        return song_field::kAutore;
+    }
+    return {};
 }
 
 void SongList::aggiornaDBG2() {
@@ -209,17 +225,29 @@ void SongList::genreFilter(int index) {
     }
     const QString folder = settings_.mp3Folders.at(static_cast<size_t>(index)).toText();
     try {
-        std::unique_ptr<RecordSet> songs =
-            Connection::openRecordSet(data1_.database(), {kMarkingPass, {}});
-        songs->beginTransaction();
-        for (songs->moveFirst(); !songs->atEnd(); songs->moveNext()) {
-            songs->beginEdit();
-            const QString groove = songs->field(song_field::kGroove1).toString();
-            const bool inFolder = files_.lookup(folder + groove) == groove;
-            songs->setField(song_field::kTemp, inFolder ? -1 : 0);
-            songs->save();
+        // Every song of the pass gets its mark in one transaction, one cached statement per
+        // song and no reading back: the marked list is read once, below.
+        const auto db = std::make_shared<SqliteDb>(data1_.database());
+        const RecordSet songs(db, {kMarkingPass, {}});
+        const int id = songs.fieldIndex(QStringLiteral("Id"));
+        const int groove1 = songs.fieldIndex(song_field::kGroove1);
+        if (id < 0 || groove1 < 0) {
+            throw ArchiveError(QStringLiteral("Campi mancanti nell'archivio"));
         }
-        songs->commit();
+        db->exec(QStringLiteral("BEGIN"));
+        try {
+            for (int row = 0; row < songs.count(); ++row) {
+                const QString groove = songs.value(row, groove1).toString();
+                const bool inFolder = files_.lookup(folder + groove) == groove;
+                db->prepare({QStringLiteral("UPDATE Songs SET Temp = ? WHERE Id = ?"),
+                             {inFolder ? -1 : 0, songs.value(row, id)}})
+                    .step();
+            }
+            db->exec(QStringLiteral("COMMIT"));
+        } catch (const ArchiveError&) {
+            db->exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
     } catch (const ArchiveError&) {
         // No archive open, or it cannot be written: the result below shows what is marked.
     }
@@ -240,11 +268,16 @@ void SongList::cerca(const QString& text) {
 SqlStatement SongList::searchStatement(const QString& text) {
     // The typed text stays a pattern (its *, ?, # and [ keep their meaning) but is bound as a
     // value, so an apostrophe in it is just a character. Titles sort as in every other list.
+    // After the six fields the list shows first come all the stored fields of the song, as "*"
+    // would give them, without the sort keys the store computes for every row it reads.
     const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
     return {QStringLiteral(
                 "SELECT Songs.Titoli, Songs.Pagina, Songs.Capotasto, Songs.BPM, Songs.Note, "
-                "Songs.Autore, * From Songs WHERE (((Songs.Titoli) Like ?)) OR (((Songs.Autore) "
-                "Like ?)) ORDER BY Songs.TitoliKey, Songs.Titoli;"),
+                "Songs.Autore, Songs.Id, Songs.Titoli, Songs.Autore, Songs.Pagina, "
+                "Songs.Capotasto, Songs.BPM, Songs.Groove1, Songs.Groove2, Songs.Loop, Songs.Note, "
+                "Songs.Temp, Songs.Sca1, Songs.Sca2, Songs.Sca3, Songs.Sca4, Songs.Sca5 From Songs "
+                "WHERE (((Songs.Titoli) Like ?)) OR (((Songs.Autore) Like ?)) ORDER BY "
+                "Songs.TitoliKey, Songs.Titoli;"),
             {pattern, pattern}};
 }
 
@@ -260,12 +293,8 @@ void SongList::visualizzacerca() {
 }
 
 void SongList::typeAhead(QChar letter, float now) {
-    QString field;
-    if (viewText_ == songViews().at(0).text) {
-        field = song_field::kTitoli;
-    } else if (viewText_ == songViews().at(1).text) {
-        field = song_field::kAutore;
-    } else {
+    const QString field = typeAheadField();
+    if (field.isEmpty()) {
         return;
     }
     if (now - typeAheadTime_ > 2.0f) {

@@ -63,6 +63,8 @@ public:
 
 private:
     void watchData1();
+    // The field type-ahead searches in the view shown; empty where it does not work.
+    QString typeAheadField() const;
 
     SettingsRecord& settings_;
     PlayerValues& values_;

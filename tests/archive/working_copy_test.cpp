@@ -1,5 +1,6 @@
 #include "archive/working_copy.h"
 #include "archive/archive_error.h"
+#include "archive/sqlite_db.h"
 #include "components/real/disk_files.h"
 #include "tests/archive/archive_fixture.h"
 
@@ -56,6 +57,31 @@ TEST_F(WorkingCopies, OpeningCopiesTheArchiveOverTheWorkingCopy) {
     copy.copyFrom(archive);
     copy.reopen(released);
     EXPECT_EQ(titles(list.recordSet()), (QStringList{"Azzurro", "Volare"}));
+}
+
+TEST_F(WorkingCopies, AnArchiveWithoutTheAuthorIndexGetsItInTheWorkingCopyOnly) {
+    {
+        SqliteDb db(archive);
+        db.exec(QStringLiteral("DROP INDEX SongsByAuthorTitle"));
+        db.exec(QStringLiteral("CREATE INDEX SongsByAuthor ON Songs (AutoreKey, Autore)"));
+    }
+    const QByteArray before = TempFolder::read(archive);
+    const auto released = copy.release({&list});
+
+    copy.copyFrom(archive);
+    copy.reopen(released);
+
+    SqliteDb db(copy.path());
+    SqliteStatement plan =
+        db.prepare({QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM ListaAutore"), {}});
+    QStringList steps;
+    while (plan.step()) {
+        steps << plan.value(3).toString();
+    }
+    EXPECT_TRUE(steps.join(QLatin1Char('|')).contains(QStringLiteral("SongsByAuthorTitle")))
+        << steps.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(steps.join(QLatin1Char('|')).contains(QStringLiteral("TEMP B-TREE")));
+    EXPECT_EQ(TempFolder::read(archive), before);
 }
 
 TEST_F(WorkingCopies, ChangesStayInTheWorkingCopyUntilSaved) {
