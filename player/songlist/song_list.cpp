@@ -225,8 +225,9 @@ void SongList::genreFilter(int index) {
     }
     const QString folder = settings_.mp3Folders.at(static_cast<size_t>(index)).toText();
     try {
-        // Every song of the pass gets its mark in one transaction, one cached statement per
-        // song and no reading back: the marked list is read once, below.
+        // Every song of the pass gets its mark in one transaction of two statements, without
+        // reading anything back: the marked list is read once, below. Only marks that change are
+        // written, since every row written costs the store its sort keys again.
         const auto db = std::make_shared<SqliteDb>(data1_.database());
         const RecordSet songs(db, {kMarkingPass, {}});
         const int id = songs.fieldIndex(QStringLiteral("Id"));
@@ -234,15 +235,29 @@ void SongList::genreFilter(int index) {
         if (id < 0 || groove1 < 0) {
             throw ArchiveError(QStringLiteral("Campi mancanti nell'archivio"));
         }
+        QStringList all;
+        QStringList found;
+        for (int row = 0; row < songs.count(); ++row) {
+            const QString key = QString::number(songs.value(row, id).toLongLong());
+            all << key;
+            const QString groove = songs.value(row, groove1).toString();
+            if (files_.lookup(folder + groove) == groove) {
+                found << key;
+            }
+        }
+        const auto idList = [](const QStringList& ids) {
+            return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+        };
         db->exec(QStringLiteral("BEGIN"));
         try {
-            for (int row = 0; row < songs.count(); ++row) {
-                const QString groove = songs.value(row, groove1).toString();
-                const bool inFolder = files_.lookup(folder + groove) == groove;
-                db->prepare({QStringLiteral("UPDATE Songs SET Temp = ? WHERE Id = ?"),
-                             {inFolder ? -1 : 0, songs.value(row, id)}})
-                    .step();
-            }
+            db->prepare({QStringLiteral("UPDATE Songs SET Temp = 0 WHERE Temp IS NOT 0 AND Id IN "
+                                        "(SELECT value FROM json_each(?))"),
+                         {idList(all)}})
+                .step();
+            db->prepare({QStringLiteral("UPDATE Songs SET Temp = -1 WHERE Temp IS NOT -1 AND Id IN "
+                                        "(SELECT value FROM json_each(?))"),
+                         {idList(found)}})
+                .step();
             db->exec(QStringLiteral("COMMIT"));
         } catch (const ArchiveError&) {
             db->exec(QStringLiteral("ROLLBACK"));
