@@ -115,19 +115,45 @@ write_settings() {
 
 # write_show_archive TEMPLATE: an archive of a few songs as the program's template in the work
 # folder (where the player looks first), the MP3 of its first song, and settings that name the
-# MP3 and loop folders. Only the first song's audio is there.
+# MP3 and loop folders. Only the first two songs' audio is there: the others are missing, and
+# the verification finds them.
 write_show_archive() {
     mkdir -p "$work/mp3" "$work/loop"
-    sox -q -n -r 44100 -c 2 "$work/mp3/azzurro.mp3" synth 30 sine 440 vol 0.2
+    sox -q -n -r 44100 -c 2 "$work/mp3/albachiara.mp3" synth 30 sine 440 vol 0.2
+    cp "$work/mp3/albachiara.mp3" "$work/mp3/azzurro.mp3"
     cp "$1" "$work/vuoto.vdr"
     chmod u+w "$work/vuoto.vdr"
     sqlite3 "$work/vuoto.vdr" "INSERT INTO Songs (Titoli, Autore, Loop, Groove1, BPM, Pagina, Capotasto, Note) VALUES
- ('Azzurro', 'Paolo Conte', 0, 'azzurro.mp3', 120, 12, '2', 'Attacco dopo quattro battute'),
+ ('Azzurro', 'Paolo Conte', 0, 'azzurro.mp3', 120, 12, '2', ''),
  ('Caruso', 'Lucio Dalla', 0, 'caruso.mp3', 66, 40, '', ''),
  ('Il cielo in una stanza', 'Gino Paoli', 0, 'cielo.mp3', 80, 7, '1', ''),
  ('La bamba', 'Tradizionale', -1, 'LAT bamba.wav', 150, 3, '', ''),
  ('Nel blu dipinto di blu', 'Domenico Modugno', 0, 'volare.mp3', 128, 31, '', ''),
- ('Sapore di sale', 'Gino Paoli', 0, 'sapore.mp3', 92, 55, '3', '');"
+ ('Sapore di sale', 'Gino Paoli', 0, 'sapore.mp3', 92, 55, '3', ''),
+ ('Albachiara', 'Vasco Rossi', 0, 'albachiara.mp3', 120, 2, '', 'Attacco dopo quattro battute'),
+ ('Anna e Marco', 'Lucio Dalla', 0, 'anna.mp3', 72, 41, '2', ''),
+ ('Bella ciao', 'Tradizionale', -1, 'POP bellaciao.wav', 110, 4, '', ''),
+ ('Certe notti', 'Ligabue', 0, 'certenotti.mp3', 96, 60, '', ''),
+ ('E penso a te', 'Lucio Battisti', 0, 'pensoate.mp3', 70, 21, '1', ''),
+ ('Emozioni', 'Lucio Battisti', 0, 'emozioni.mp3', 68, 22, '', ''),
+ ('Generale', 'Francesco De Gregori', 0, 'generale.mp3', 76, 33, '3', ''),
+ ('Il mio canto libero', 'Lucio Battisti', 0, 'cantolibero.mp3', 84, 23, '', ''),
+ ('La canzone del sole', 'Lucio Battisti', 0, 'sole.mp3', 100, 24, '', ''),
+ ('La donna cannone', 'Francesco De Gregori', 0, 'cannone.mp3', 66, 34, '2', ''),
+ ('Lasciatemi cantare', 'Toto Cutugno', 0, 'italiano.mp3', 118, 70, '', ''),
+ ('Margherita', 'Riccardo Cocciante', 0, 'margherita.mp3', 80, 44, '', ''),
+ ('Meraviglioso', 'Domenico Modugno', 0, 'meraviglioso.mp3', 88, 32, '', ''),
+ ('Mi sono innamorato di te', 'Luigi Tenco', 0, 'innamorato.mp3', 64, 80, '1', ''),
+ ('Nessun dorma', 'Giacomo Puccini', -1, 'CLA dorma.wav', 60, 90, '', ''),
+ ('O sole mio', 'Tradizionale', -1, 'NAP solemio.wav', 92, 5, '', ''),
+ ('Piazza Grande', 'Lucio Dalla', 0, 'piazza.mp3', 104, 42, '', ''),
+ ('Questo piccolo grande amore', 'Claudio Baglioni', 0, 'amore.mp3', 72, 50, '2', ''),
+ ('Rimmel', 'Francesco De Gregori', 0, 'rimmel.mp3', 90, 35, '', ''),
+ ('Se telefonando', 'Mina', 0, 'telefonando.mp3', 116, 61, '', ''),
+ ('Senza fine', 'Gino Paoli', 0, 'senzafine.mp3', 62, 56, '', ''),
+ ('Una lunga storia d''amore', 'Gino Paoli', 0, 'storia.mp3', 70, 57, '1', ''),
+ ('Via con me', 'Paolo Conte', 0, 'viaconme.mp3', 132, 13, '', ''),
+ ('Vita spericolata', 'Vasco Rossi', 0, 'vita.mp3', 126, 3, '', '');"
     printf '"2.8"\r\n"%s/loop/"\r\n5000,50,1,4\r\n"MS Sans Serif",10,#FALSE#,#FALSE#\r\n40,200,700,500\r\n12648447,-2147483641,16377542,-2147483641\r\n-1,-1,-1,0,0,0,-1\r\n"%s/mp3/"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n170,55,41,40,40,100,100,100\r\n' \
         "$work" "$work" > "$XDG_CONFIG_HOME/Sorvanta.ini"
 }
