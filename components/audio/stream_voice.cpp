@@ -97,7 +97,11 @@ bool StreamVoice::awaitData(int frames) {
 
 void StreamVoice::mix(float* bus, int frames, std::int64_t timeNs, RetiredTracks& retired) {
     const float gain = gain_.load(std::memory_order_relaxed);
-    if (sounding_) {
+    if (sounding_ && !current_.playing) {
+        // Stopping: the last few milliseconds keep the level they had. A volume given back with
+        // the stop (the end of a fade-out) would otherwise lift the fading tail into a blip; it
+        // applies once the voice is silent.
+    } else if (sounding_) {
         volume_.setTarget(gain, rampFrames_);
     } else {
         // Nothing sounded until now: a volume set before play applies from the first frame,

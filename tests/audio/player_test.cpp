@@ -94,6 +94,29 @@ TEST_F(MediaPlayerOffline, StopIsSilentWithinOneBufferAndFreezesThePosition) {
     EXPECT_EQ(player.position(), stoppedAt);
 }
 
+// The end of a fade-out: the player, almost silent, is stopped and its volume given back at
+// once. The stop's short fade must keep the almost silent level, not rise with the new volume.
+TEST_F(MediaPlayerOffline, AVolumeGivenBackAtAStopDoesNotRaiseTheStopsTail) {
+    load(toneMp3(), 4000);  // -40 dB
+    player.play();
+    const Rendered before = render(engine, 4410);
+    const float quiet = before.peak(2205, 4410);
+    ASSERT_NEAR(quiet, 0.0049f, 0.001f);
+
+    player.stop();
+    player.setVolume(0);
+    Rendered after = render(engine, 256);
+    after.append(render(engine, 2048));
+
+    EXPECT_LE(after.peak(0, after.frames()), quiet * 1.05f);
+    EXPECT_EQ(after.peak(256, after.frames()), 0.0f);
+
+    // The volume given back applies to the next start from its first frame.
+    player.play();
+    const Rendered next = render(engine, 4410);
+    EXPECT_GT(next.peak(0, 220), 0.4f);
+}
+
 TEST_F(MediaPlayerOffline, PlayAfterStopGoesOnWhereItStoppedWithoutAClick) {
     load(toneMp3());
     player.play();
