@@ -23,6 +23,7 @@
 #include "archive/sqlite_db.h"
 #include "archive/working_copy.h"
 #include "bench/archive_bench_data.h"
+#include "bench/sqlite_tool.h"
 #include "common/paths.h"
 #include "components/real/disk_files.h"
 
@@ -82,23 +83,9 @@ const QString kSearchQueryPlain = QStringLiteral(
     "From Songs WHERE (((Songs.Titoli) Like '%amore%')) OR (((Songs.Autore) Like '%amore%')) "
     "ORDER BY Songs.TitoliKey, Songs.Titoli;");
 
-[[noreturn]] void die(const QString& why) {
-    std::fprintf(stderr, "bench_archive: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double elapsedMs(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
+using bench::die;
+using bench::elapsedMs;
+using bench::median;
 
 template <typename F>
 double timeMs(F&& work) {
@@ -122,41 +109,8 @@ QString sqliteTool() {
     return path;
 }
 
-struct ToolRun {
-    double ms = 0.0;
-    QByteArray output;
-};
-
-// Times a whole process run, from the start request until it has exited.
-ToolRun runTool(const QString& program, const QStringList& arguments, const QString& input = {},
-                bool keepOutput = false) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (!input.isEmpty()) {
-        process.setStandardInputFile(input);
-    }
-    if (!keepOutput) {
-        process.setStandardOutputFile(QProcess::nullDevice());
-    }
-    ToolRun run;
-    QElapsedTimer timer;
-    timer.start();
-    process.start();
-    if (!process.waitForFinished(-1)) {
-        die(QStringLiteral("%1 did not run").arg(program));
-    }
-    run.ms = elapsedMs(timer);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        die(QStringLiteral("%1 %2 failed: %3")
-                .arg(program, arguments.join(QLatin1Char(' ')),
-                     QString::fromLocal8Bit(process.readAllStandardError())));
-    }
-    if (keepOutput) {
-        run.output = process.readAllStandardOutput();
-    }
-    return run;
-}
+using bench::runTool;
+using bench::ToolRun;
 
 ToolRun runSql(const QString& file, const QString& sql, bool keepOutput = false) {
     return runTool(sqliteTool(), {QStringLiteral("-batch"), file, sql}, {}, keepOutput);
@@ -291,23 +245,10 @@ Result& addResult(const QString& name, double toolStartup) {
     return results.back();
 }
 
-QString figure(double ms) {
-    if (ms >= 100.0) {
-        return QString::number(ms, 'f', 0);
-    }
-    if (ms >= 1.0) {
-        return QString::number(ms, 'f', 2);
-    }
-    return QString::number(ms, 'f', 3);
-}
+using bench::figure;
 
 QString ratio(double ours, double reference) {
-    if (reference <= 0.0) {
-        return QStringLiteral("n/a");
-    }
-    const double r = ours / reference;
-    return (r >= 100.0 ? QString::number(r, 'f', 0) : QString::number(r, 'f', 2)) +
-           QLatin1Char('x');
+    return bench::ratio(ours, reference, 2);
 }
 
 void printTable(int repetitions) {

@@ -155,23 +155,10 @@ Result& addResult(const QString& name, double goalMs, char toolHow) {
     return result;
 }
 
-QString figure(double ms) {
-    if (ms >= 100.0) {
-        return QString::number(ms, 'f', 0);
-    }
-    if (ms >= 1.0) {
-        return QString::number(ms, 'f', 2);
-    }
-    return QString::number(ms, 'f', 3);
-}
+using bench::figure;
 
 QString ratio(double ours, double reference) {
-    if (reference <= 0.0) {
-        return QStringLiteral("n/a");
-    }
-    const double r = ours / reference;
-    return (r >= 100.0 ? QString::number(r, 'f', 0) : QString::number(r, 'f', 1)) +
-           QLatin1Char('x');
+    return bench::ratio(ours, reference, 1);
 }
 
 // The statement a connection runs for its record source, as the sqlite3 tool runs it: a stored

@@ -41,6 +41,27 @@ inline double elapsedMs(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// Milliseconds with the decimals their size deserves.
+inline QString figure(double ms) {
+    if (ms >= 100.0) {
+        return QString::number(ms, 'f', 0);
+    }
+    if (ms >= 1.0) {
+        return QString::number(ms, 'f', 2);
+    }
+    return QString::number(ms, 'f', 3);
+}
+
+// Ours over the reference as "1.3x"; whole numbers from 100 on.
+inline QString ratio(double ours, double reference, int decimals) {
+    if (reference <= 0.0) {
+        return QStringLiteral("n/a");
+    }
+    const double r = ours / reference;
+    return (r >= 100.0 ? QString::number(r, 'f', 0) : QString::number(r, 'f', decimals)) +
+           QLatin1Char('x');
+}
+
 struct ToolRun {
     double ms = 0.0;
     QByteArray output;

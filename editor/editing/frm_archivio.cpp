@@ -1,6 +1,7 @@
 #include "editor/editing/frm_archivio.h"
 
 #include "common/ui/clickable_label.h"
+#include "common/ui/placed_controls.h"
 #include "common/ui/twips.h"
 #include "editor/editing/program_info.h"
 
@@ -15,16 +16,7 @@
 
 namespace vandrelo {
 
-namespace {
-
-template <typename Widget>
-Widget* place(Widget* widget, const QString& name, const QRect& geometry) {
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FrmArchivio::FrmArchivio(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmArchivio"));

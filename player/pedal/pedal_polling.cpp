@@ -95,7 +95,7 @@ void PedalPolling::nextSong() {
     strip.moveNext();
     if (strip.atEnd()) {
         strip.moveLast();
-        endOfPlayList();
+        playback_.control().songStopped();
         return;
     }
     QString groove1;
@@ -111,21 +111,13 @@ void PedalPolling::nextSong() {
         // A loop song, a song without audio or a file that is not there: the list stops here, on
         // the song that just ended, as at its last row.
         strip.movePrevious();
-        endOfPlayList();
+        playback_.control().songStopped();
         return;
     }
     state_.groove1File = groove1;
     loadMp3(devices_.mediaPlayer1, *path, values_.hsVolumeMp3);
     devices_.mediaPlayer1.play();
     songList_.focusList();
-}
-
-void PedalPolling::endOfPlayList() {
-    state_.play1On = false;
-    state_.pedal1Held = false;
-    state_.portOutByte &= ~port_leds::kPlaying;
-    view_.setLedColor(Led::LedPed1, led_color::kGrey);
-    diagnostics_.clearDelayLog();
 }
 
 void PedalPolling::tmrIstrsTick() {

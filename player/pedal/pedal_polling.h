@@ -36,7 +36,6 @@ private:
     void statusChanged(int status);
     bool songEnded();
     void nextSong();
-    void endOfPlayList();
 
     PlayerDevices& devices_;
     PlayerTimers& timers_;

@@ -54,12 +54,16 @@ void PlaybackControl::onePlayer() {
             devices_.mediaPlayer1.stop();
             devices_.mediaPlayer1.setStartPosition(0.0);  // the next start plays from the top
         }
-        state_.play1On = false;
-        state_.pedal1Held = false;
-        state_.portOutByte &= ~port_leds::kPlaying;
-        view_.setLedColor(Led::LedPed1, led_color::kGrey);
-        diagnostics_.clearDelayLog();
+        songStopped();
     }
+}
+
+void PlaybackControl::songStopped() {
+    state_.play1On = false;
+    state_.pedal1Held = false;
+    state_.portOutByte &= ~port_leds::kPlaying;
+    view_.setLedColor(Led::LedPed1, led_color::kGrey);
+    diagnostics_.clearDelayLog();
 }
 
 void PlaybackControl::twoPlayers() {

@@ -29,6 +29,9 @@ public:
     void enter();
     // The Space key: every player silent, the master muted until the preload chain has run.
     void stopEverything();
+    // The prepared song no longer plays (stopped, or the play list ran out): not playing, its
+    // pedal LED and LED bit off, the delay log cleared.
+    void songStopped();
 
 private:
     void onePlayer();

@@ -4,6 +4,7 @@
 #include "common/ui/clickable_label.h"
 #include "common/ui/color_resolver.h"
 #include "common/ui/info_window.h"
+#include "common/ui/placed_controls.h"
 #include "common/ui/twips.h"
 #include "components/pedals/pedal_ports.h"
 #include "player/core/program_title.h"
@@ -45,25 +46,6 @@
 namespace vandrelo {
 
 namespace {
-
-template <typename Widget>
-Widget* place(Widget* widget, const QString& name, const QRect& geometry) {
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-// A coloured indicator, as the design's picture boxes used as LEDs.
-QLabel* led(QWidget* parent, const QString& name, const QRect& geometry, const QColor& colour) {
-    auto* box = place(new QLabel(parent), name, geometry);
-    box->setFrameShape(QFrame::Panel);
-    box->setFrameShadow(QFrame::Sunken);
-    box->setAutoFillBackground(true);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, colour);
-    box->setPalette(palette);
-    return box;
-}
 
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
     return place(new QLabel(text, parent), name, geometry);

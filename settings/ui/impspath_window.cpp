@@ -2,6 +2,7 @@
 
 #include "common/ui/clickable_label.h"
 #include "common/ui/color_resolver.h"
+#include "common/ui/placed_controls.h"
 #include "common/ui/twips.h"
 
 #include <QApplication>
@@ -20,13 +21,6 @@
 namespace vandrelo {
 
 namespace {
-
-template <typename Widget>
-Widget* place(Widget* widget, const QString& name, const QRect& geometry) {
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 void setBold(QWidget* widget, bool bold) {
     QFont font = widget->font();

@@ -1,5 +1,6 @@
 #include "player/pedal/ui/diagnostica_window.h"
 
+#include "common/ui/placed_controls.h"
 #include "common/ui/twips.h"
 
 #include <QCheckBox>
@@ -16,31 +17,8 @@ namespace vandrelo {
 
 namespace {
 
-template <typename Widget>
-Widget* place(Widget* widget, const QString& name, const QRect& geometry) {
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel* led(QWidget* parent, const QString& name, const QRect& geometry) {
-    auto* box = place(new QLabel(parent), name, geometry);
-    box->setFrameShape(QFrame::Panel);
-    box->setFrameShadow(QFrame::Sunken);
-    box->setAutoFillBackground(true);
-    return box;
-}
-
 void paint(QLabel* box, Rgb colour) {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgb(colour));
-    box->setPalette(palette);
-}
-
-// The log's lines are joined by CR LF; the text box would take the CR for a line of its own.
-QString shownText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    setLedColour(box, QColor::fromRgb(colour));
 }
 
 const DiagLabel kSongLabels[] = {DiagLabel::Ltit, DiagLabel::Lpag, DiagLabel::Lcpt,
@@ -126,11 +104,12 @@ void DiagnosticaWindow::createControls() {
                             QStringLiteral("FrameLeds"), twipsRect(2280, 2400, 2400, 960));
     tutti_ = place(new QPushButton(QStringLiteral("Test "), ledsFrame), QStringLiteral("Tutti"),
                    twipsRect(120, 330, 720, 345));
-    led1_ = led(ledsFrame, QStringLiteral("Led1"), twipsRect(960, 375, 240, 240));
-    led2_ = led(ledsFrame, QStringLiteral("Led2"), twipsRect(1260, 375, 240, 240));
-    led3_ = led(ledsFrame, QStringLiteral("Led3"), twipsRect(1560, 375, 240, 240));
-    ledPw_ = led(ledsFrame, QStringLiteral("LedPw"), twipsRect(1860, 375, 240, 240));
-    ledCn_ = led(ledsFrame, QStringLiteral("LedCn"), twipsRect(2160, 375, 180, 240));
+    // Coloured from the look, like every other control, by refresh().
+    led1_ = led(ledsFrame, QStringLiteral("Led1"), twipsRect(960, 375, 240, 240), Qt::black);
+    led2_ = led(ledsFrame, QStringLiteral("Led2"), twipsRect(1260, 375, 240, 240), Qt::black);
+    led3_ = led(ledsFrame, QStringLiteral("Led3"), twipsRect(1560, 375, 240, 240), Qt::black);
+    ledPw_ = led(ledsFrame, QStringLiteral("LedPw"), twipsRect(1860, 375, 240, 240), Qt::black);
+    ledCn_ = led(ledsFrame, QStringLiteral("LedCn"), twipsRect(2160, 375, 180, 240), Qt::black);
 
     auto* ritardiFrame = place(new QGroupBox(QStringLiteral(" Finestra Ritardi (mSec) "), this),
                                QStringLiteral("FrameRitardi"), twipsRect(4800, 1080, 2760, 2280));
@@ -146,7 +125,8 @@ void DiagnosticaWindow::createControls() {
                                  twipsRect(2640, 3780, 2400, 255), twipsRect(5160, 3780, 2400, 255),
                                  twipsRect(120, 4380, 7400, 255),  twipsRect(120, 4680, 7400, 255)};
     for (int i = 0; i < 6; ++i) {
-        place(new QLabel(labelTexts[i], this), labelName(kSongLabels[i]), labelPlaces[i]);
+        songLabels_[i] =
+            place(new QLabel(labelTexts[i], this), labelName(kSongLabels[i]), labelPlaces[i]);
     }
     llop_ = place(new QCheckBox(QStringLiteral("Loop"), this), QStringLiteral("Llop"),
                   twipsRect(120, 4080, 1200, 255));
@@ -209,7 +189,7 @@ void DiagnosticaWindow::refresh() {
         text1_->setText(look.text1);
     }
     label2_->setText(look.label2);
-    const QString log = shownText(look.ritardi);
+    const QString log = shownLines(look.ritardi);
     if (ritardi_->toPlainText() != log) {
         ritardi_->setPlainText(log);
         ritardi_->verticalScrollBar()->setValue(ritardi_->verticalScrollBar()->maximum());
@@ -221,10 +201,8 @@ void DiagnosticaWindow::refresh() {
     paint(led3_, look.led3);
     paint(ledPw_, look.ledPw);
     paint(ledCn_, look.ledCn);
-    for (DiagLabel label : kSongLabels) {
-        if (auto* box = findChild<QLabel*>(labelName(label))) {
-            box->setText(look.songLabels.value(label));
-        }
+    for (int i = 0; i < 6; ++i) {
+        songLabels_[i]->setText(look.songLabels.value(kSongLabels[i]));
     }
     llop_->setChecked(look.llop);
 }

@@ -56,6 +56,7 @@ private:
     QLabel* led3_ = nullptr;
     QLabel* ledPw_ = nullptr;
     QLabel* ledCn_ = nullptr;
+    QLabel* songLabels_[6] = {};  // Ltit, Lpag, Lcpt, Lbpm, Lgr1, Lgr2
     QCheckBox* llop_ = nullptr;
     QPushButton* learn_ = nullptr;
     QLabel* learnStatus_ = nullptr;

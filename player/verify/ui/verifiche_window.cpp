@@ -1,5 +1,6 @@
 #include "player/verify/ui/verifiche_window.h"
 
+#include "common/ui/placed_controls.h"
 #include "common/ui/twips.h"
 
 #include <QCloseEvent>
@@ -17,19 +18,6 @@ namespace {
 // How often a run lets waiting events through: often enough for the pedal polling and a smooth
 // progress bar, seldom enough not to slow a long run down.
 constexpr qint64 kEventIntervalMs = 25;
-
-template <typename Widget>
-Widget* place(Widget* widget, const QString& name, const QRect& geometry) {
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-// The log's lines are joined by CR LF; the text box would take the CR for a line of its own.
-QString shownText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
 
 }  // namespace
 
@@ -109,13 +97,13 @@ void VerificheWindow::showTitolo(const QString& caption) {
 }
 
 void VerificheWindow::replaceLog(const QString& text) {
-    txtVer_->setPlainText(shownText(text));
+    txtVer_->setPlainText(shownLines(text));
     txtVer_->moveCursor(QTextCursor::End);
 }
 
 void VerificheWindow::appendLog(const QString& text) {
     txtVer_->moveCursor(QTextCursor::End);
-    txtVer_->insertPlainText(shownText(text));
+    txtVer_->insertPlainText(shownLines(text));
     txtVer_->verticalScrollBar()->setValue(txtVer_->verticalScrollBar()->maximum());
 }
 
