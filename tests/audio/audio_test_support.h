@@ -30,6 +30,13 @@ public:
     static QString folder();
 };
 
+// A second of a 440 Hz sine at half scale, stereo, 44.1 kHz, as an MP3.
+inline QString toneMp3() {
+    return TestSounds::mp3(
+        QStringLiteral("tone-44k-stereo"),
+        {"-r", "44100", "-n", "-c", "2", "-b", "16", "synth", "1", "sine", "440", "vol", "0.5"});
+}
+
 // A readable test name from a case's description: "a WAV renamed .mp3" -> "AWavRenamedMp3".
 std::string caseName(const char* description);
 std::string signedName(long long value);  // -600 -> "Minus600"

@@ -12,12 +12,6 @@
 namespace vandrelo::testing {
 namespace {
 
-QString toneMp3() {
-    return TestSounds::mp3(
-        QStringLiteral("tone-44k-stereo"),
-        {"-r", "44100", "-n", "-c", "2", "-b", "16", "synth", "1", "sine", "440", "vol", "0.5"});
-}
-
 QString toneWav() {
     return TestSounds::wav(
         QStringLiteral("tone-44k-wav"),

@@ -9,12 +9,6 @@
 namespace vandrelo::testing {
 namespace {
 
-QString toneMp3() {
-    return TestSounds::mp3(
-        QStringLiteral("tone-44k-stereo"),
-        {"-r", "44100", "-n", "-c", "2", "-b", "16", "synth", "1", "sine", "440", "vol", "0.5"});
-}
-
 QString loudMp3() {
     return TestSounds::mp3(
         QStringLiteral("loud-48k"),

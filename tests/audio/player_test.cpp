@@ -9,13 +9,6 @@
 namespace vandrelo::testing {
 namespace {
 
-// A second of a 440 Hz sine at half scale, stereo, 44.1 kHz, as an MP3.
-QString toneMp3() {
-    return TestSounds::mp3(
-        QStringLiteral("tone-44k-stereo"),
-        {"-r", "44100", "-n", "-c", "2", "-b", "16", "synth", "1", "sine", "440", "vol", "0.5"});
-}
-
 QString monoMp3() {
     return TestSounds::mp3(
         QStringLiteral("tone-44k-mono"),
