@@ -14,6 +14,7 @@
 // engine, rendering offline, so a position read is the real one.
 
 #include "components/audio/audio_engine.h"
+#include "components/fakes/fake_audio_output.h"
 #include "components/fakes/fake_launcher.h"
 #include "components/fakes/scripted_dialogs.h"
 #include "components/pedals/keyboard_pedal_port.h"
@@ -111,6 +112,7 @@ struct IdlePlayer {
     FakeLauncher launcher;
     KeyboardPedalPort port;
     OfflineAudioEngine engine;
+    FakeAudioOutput audioOutput;
     PlayerDevices devices{timers,
                           clock,
                           files,
@@ -121,7 +123,8 @@ struct IdlePlayer {
                           engine.mediaPlayer2(),
                           engine.masterVolume(),
                           engine.loopSound(),
-                          engine.clickTone()};
+                          engine.clickTone(),
+                          audioOutput};
     SettingsRecord settings;
     PlayerValues values;
     PlaybackState state;

@@ -34,6 +34,7 @@
 #include "bench/sqlite_tool.h"
 #include "bench/timed_files.h"
 #include "common/paths.h"
+#include "components/fakes/fake_audio_output.h"
 #include "components/fakes/fake_clock.h"
 #include "components/fakes/fake_launcher.h"
 #include "components/fakes/fake_media_player.h"
@@ -305,8 +306,9 @@ int main(int argc, char* argv[]) {
     FakeMasterVolume volume1;
     FakeLoopSound loop;
     FakeClickTone clickTone;
+    FakeAudioOutput audioOutput;
     PlayerDevices devices{timers,       clock,        files,   dialogs, launcher, port,
-                          mediaPlayer1, mediaPlayer2, volume1, loop,    clickTone};
+                          mediaPlayer1, mediaPlayer2, volume1, loop,    clickTone, audioOutput};
     AudioWindow window;
     Player player(devices, PlayerFolders{programFolder, {}, {}, {}}, settingsFile, window);
     window.attach(player);

@@ -47,7 +47,8 @@ int main(int argc, char* argv[]) {
                                     engine.mediaPlayer2(),
                                     engine.masterVolume(),
                                     engine.loopSound(),
-                                    engine.clickTone()};
+                                    engine.clickTone(),
+                                    engine};
 
     const vandrelo::PlayerFolders folders{
         QDir::currentPath(), QStringLiteral(VANDRELO_DATA_DIR),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/audio/audio_controls.h"
+#include "components/audio_output.h"
 
 #include <QString>
 
@@ -34,7 +35,7 @@ struct AudioOutputInfo {
 // once). A device lost during the show (interface unplugged, server gone) never stops the
 // program: the engine carries on silently with whatever plays, where it is, and tries to reopen
 // a device every few seconds.
-class AudioEngine {
+class AudioEngine final : public AudioOutput {
 public:
     struct Options {
         unsigned bufferFrames = 256;
@@ -46,7 +47,7 @@ public:
 
     AudioEngine();
     explicit AudioEngine(const Options& options);
-    ~AudioEngine();
+    ~AudioEngine() override;
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
@@ -56,8 +57,20 @@ public:
     AudioLoopSound& loopSound();
     AudioClickTone& clickTone();
 
+    // AudioOutput
+    bool probing() const override { return false; }
     // A real device plays the sound (false: the silent output).
-    bool hasDevice() const;
+    bool hasDevice() const override;
+    int lostCount() const override { return 0; }
+    QStringList describe() const override {
+        return {QStringLiteral("Uscita audio: ") + description()};
+    }
+    QStringList clickOutputs() const override { return {QStringLiteral("Uscita dei brani")}; }
+    void setClickOutput(const QString&) override {}
+    QString clickOutput() const override { return clickOutputs().front(); }
+    void setClickLevel(int) override {}
+    int clickLevel() const override { return 100; }
+
     AudioOutputInfo outputInfo() const;
     // One line for the system information window, e.g.
     // "JACK (system), 48000 Hz, buffer di 256 campioni".

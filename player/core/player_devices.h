@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/audio_output.h"
 #include "components/click_tone.h"
 #include "components/clock.h"
 #include "components/files.h"
@@ -25,6 +26,7 @@ struct PlayerDevices {
     MasterVolume& volume1;
     LoopSound& loop;
     ClickTone& click;
+    AudioOutput& audioOutput;
 };
 
 }  // namespace vandrelo

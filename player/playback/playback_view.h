@@ -18,7 +18,7 @@ inline constexpr Rgb kYellow = 0xFFFF00;      // LedConnect during a tempo flash
 }  // namespace led_color
 
 // The coloured indicators of the main window.
-enum class Led { LedConnect, LedPed1, LedPed2, LedIstrs, LedPreload };
+enum class Led { LedConnect, LedPed1, LedPed2, LedIstrs, LedPreload, LedAudio };
 
 // The song labels of the diagnostics window.
 enum class DiagLabel { Ltit, Lbpm, Lgr1, Lgr2, Lcpt, Lpag };

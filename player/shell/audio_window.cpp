@@ -664,9 +664,12 @@ void AudioWindow::connectPlayback() {
 }
 
 void AudioWindow::setLedColor(Led which, Rgb color) {
-    static const char* const names[] = {"LedConnect", "LedPed1", "LedPed2", "LedIstrs",
-                                        "LedPreload"};
+    static const char* const names[] = {"LedConnect", "LedPed1", "LedPed2",
+                                        "LedIstrs",   "LedPreload", "LedAudio"};
     auto* box = findChild<QLabel*>(QString::fromLatin1(names[static_cast<int>(which)]));
+    if (box == nullptr) {
+        return;
+    }
     QPalette palette = box->palette();
     palette.setColor(QPalette::Window, QColor::fromRgb(color));
     box->setPalette(palette);

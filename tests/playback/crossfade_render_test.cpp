@@ -125,6 +125,7 @@ protected:
     QuietSongListView listView;
     SongList songList{settings, values, files, listView};
     FakePlaybackView view;
+    FakeAudioOutput audioOutput;
     PlayerDevices devices{timers,
                           clock,
                           files,
@@ -135,7 +136,8 @@ protected:
                           engine.mediaPlayer2(),
                           engine.masterVolume(),
                           engine.loopSound(),
-                          engine.clickTone()};
+                          engine.clickTone(),
+                          audioOutput};
     Playback playback{devices, playerTimers, state, values, settings, songList, view, view.diag};
     PedalConnection pedal{devices, playerTimers, state, settings, songList, playback, view};
 };

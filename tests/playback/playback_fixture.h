@@ -169,7 +169,7 @@ protected:
     SongList songList{settings, values, files, listView};
     FakePlaybackView view;
     PlayerDevices devices{timers,       clock,        files,   dialogs, launcher, port,
-                          mediaPlayer1, mediaPlayer2, volume1, loop,    clickTone};
+                          mediaPlayer1, mediaPlayer2, volume1, loop,    clickTone, audioOutput};
     Playback playback{devices, playerTimers, state, values, settings, songList, view, view.diag};
     PedalConnection pedal{devices, playerTimers, state, settings, songList, playback, view};
 };

@@ -54,7 +54,7 @@ protected:
                           root.file(QStringLiteral("bin")),
                           root.file(QStringLiteral("utente"))};
     PlayerDevices devices{timers,       clock,        diskFiles, dialogs, launcher, port,
-                          mediaPlayer1, mediaPlayer2, volume1,   loop,    clickTone};
+                          mediaPlayer1, mediaPlayer2, volume1,   loop,    clickTone, audioOutput};
 
 private:
     std::unique_ptr<Player> player_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/fakes/call_log.h"
+#include "components/fakes/fake_audio_output.h"
 #include "components/fakes/fake_clock.h"
 #include "components/fakes/fake_files.h"
 #include "components/fakes/fake_launcher.h"
@@ -33,6 +34,7 @@ protected:
     FakeMasterVolume volume1{&log};
     FakeLoopSound loop{&log};
     FakeClickTone clickTone{&log};
+    FakeAudioOutput audioOutput;
     FakeTagReader tags;
 };
 

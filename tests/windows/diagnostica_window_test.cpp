@@ -165,7 +165,7 @@ TEST_F(DiagnosticaWindowTest, APedalChangeWhileOpenIsLogged) {
 TEST_F(DiagnosticaWindowTest, EnterAnswersNoToTheClosingQuestion) {
     QtUserDialogs realDialogs;
     PlayerDevices realDevices{timers,       clock,        diskFiles, realDialogs, launcher, port,
-                              mediaPlayer1, mediaPlayer2, volume1,   loop,        clickTone};
+                              mediaPlayer1, mediaPlayer2, volume1,   loop,        clickTone, audioOutput};
     AudioWindow other;
     Player asking(realDevices, PlayerFolders{programFolder(), {}, {}, {}}, settingsFile, other);
     other.attach(asking);

@@ -79,7 +79,7 @@ protected:
         std::make_unique<MidiPedalPort>(std::make_unique<testing::FakeMidiInputs>(midi),
                                         [this] { return static_cast<std::int64_t>(time.now()); })};
     PlayerDevices pedalDevices{timers,       clock,        diskFiles, dialogs, launcher, ports,
-                               mediaPlayer1, mediaPlayer2, volume1,   loop,    clickTone};
+                               mediaPlayer1, mediaPlayer2, volume1,   loop,    clickTone, audioOutput};
     AudioWindow window;
     std::unique_ptr<Player> realPlayer;
 };
