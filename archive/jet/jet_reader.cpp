@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <new>
 
 namespace vandrelo {
 
@@ -111,13 +112,19 @@ JetError runHelper(const QString& helper, const QStringList& arguments, const Li
             stop(process);
             return ended(JetError::TooLarge);
         }
-        parser.feed(chunk);
+        try {
+            parser.feed(chunk);
+        } catch (const std::bad_alloc&) {
+            // The parser's limits keep within what any machine has; this is the last guard.
+            stop(process);
+            return ended(JetError::TooLarge);
+        }
         // Only the helper's own one-line diagnostics come here; kept short all the same.
         said.append(process.readAllStandardError());
         said = said.right(kDiagnosticsTail);
         if (parser.failed()) {
             stop(process);
-            return ended(JetError::Damaged);
+            return ended(parser.overLimit() ? JetError::TooLarge : JetError::Damaged);
         }
         if (finished) {
             break;
@@ -148,6 +155,12 @@ JetError runHelper(const QString& helper, const QStringList& arguments, const Li
         default:
             return ended(JetError::Interrupted);
     }
+}
+
+jet_stream::Parser::Limits streamLimits(qint64 outputLimit) {
+    jet_stream::Parser::Limits limits;
+    limits.bytes = outputLimit;
+    return limits;
 }
 
 // Checks that need no helper, so that the common refusals cost no process.
@@ -267,7 +280,7 @@ JetTable JetReader::readTable(const QString& path, const QString& table) const {
     if (const JetError refused = precheck(path); refused != JetError::None) {
         return failWith(refused);
     }
-    jet_stream::Parser parser;
+    jet_stream::Parser parser(streamLimits(outputLimit_));
     const JetError error =
         runHelper(helperPath_, {QFileInfo(path).absoluteFilePath(), table},
                   {timeLimit_, memoryLimit_, outputLimit_}, parser, result.diagnostics);
@@ -293,7 +306,7 @@ JetTableList JetReader::listTables(const QString& path) const {
     if (const JetError refused = precheck(path); refused != JetError::None) {
         return failWith(refused);
     }
-    jet_stream::Parser parser;
+    jet_stream::Parser parser(streamLimits(outputLimit_));
     const JetError error = runHelper(
         helperPath_, {QLatin1String(proto::kListOption), QFileInfo(path).absoluteFilePath()},
         {timeLimit_, memoryLimit_, outputLimit_}, parser, result.diagnostics);

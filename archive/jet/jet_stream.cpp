@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace vandrelo::jet_stream {
 
@@ -13,10 +15,20 @@ namespace proto = jet_protocol;
 
 namespace {
 
-enum class Scan { Ok, NeedMore, Bad };
+enum class Scan { Ok, NeedMore, Bad, TooLong };
 
-// A decimal count up to `terminator`. Nothing in the stream needs more than 15 digits.
-Scan readCount(const char*& p, const char* end, qint64& value, char terminator) {
+// What a helper that keeps to the stream can write, whatever the file it reads. A size beyond
+// these is refused as soon as it is read: nothing is allocated for it and no byte waited for.
+constexpr qint64 kMaxTables = 32768;    // objects a Jet database can hold
+constexpr qint64 kMaxColumns = 256;     // columns of a Jet table (255, and libmdb's 256)
+constexpr qint64 kMaxColumnType = 255;  // a type code is one byte in the file
+constexpr qint64 kMaxColumnSize = 65535;
+constexpr qint64 kMaxNameBytes = 1024;  // names have at most 64 characters
+constexpr qint64 kMaxValueLength = std::numeric_limits<qint64>::max();  // only the room limits it
+
+// A decimal count up to `terminator`, no greater than `max`. Nothing in the stream needs more
+// than 15 digits.
+Scan readCount(const char*& p, const char* end, qint64& value, char terminator, qint64 max) {
     value = 0;
     const char* start = p;
     for (const char* q = p; q < end; ++q) {
@@ -31,15 +43,24 @@ Scan readCount(const char*& p, const char* end, qint64& value, char terminator) 
             return Scan::Bad;
         }
         value = value * 10 + (*q - '0');
+        if (value > max) {
+            return Scan::Bad;
+        }
     }
     return Scan::NeedMore;
 }
 
-Scan readText(const char*& p, const char* end, QByteArrayView& text) {
+// A length-prefixed text of at most `maxLength` bytes, of which the stream may bring no more than
+// `room` bytes from `p` on. TooLong tells a length beyond the room as soon as it is read.
+Scan readText(const char*& p, const char* end, QByteArrayView& text, qint64 maxLength,
+              qint64 room = std::numeric_limits<qint64>::max()) {
     const char* q = p;
     qint64 length = 0;
-    if (const Scan scan = readCount(q, end, length, ':'); scan != Scan::Ok) {
+    if (const Scan scan = readCount(q, end, length, ':', maxLength); scan != Scan::Ok) {
         return scan;
+    }
+    if (length > room - (q - p)) {
+        return Scan::TooLong;
     }
     if (end - q < length) {
         return Scan::NeedMore;
@@ -159,6 +180,10 @@ void Parser::feed(QByteArrayView bytes) {
         }
         return;
     }
+    if (bytes.size() > limits_.bytes - offset_ - buffer_.size()) {
+        failOverLimit(QStringLiteral("the stream is longer than %1 bytes").arg(limits_.bytes));
+        return;
+    }
     buffer_.append(bytes.data(), bytes.size());
     while (state_ != State::Done && state_ != State::Failed) {
         if (parseRecord() != Step::Parsed) {
@@ -169,6 +194,7 @@ void Parser::feed(QByteArrayView bytes) {
         fail(QStringLiteral("data after the end record"));
     }
     buffer_.remove(0, pos_);
+    offset_ += pos_;
     pos_ = 0;
 }
 
@@ -178,6 +204,15 @@ Parser::Step Parser::fail(const QString& why) {
     return Step::Broken;
 }
 
+Parser::Step Parser::failOverLimit(const QString& why) {
+    overLimit_ = true;
+    return fail(why);
+}
+
+qint64 Parser::roomAt(const char* p) const {
+    return limits_.bytes - offset_ - (p - buffer_.constData());
+}
+
 Parser::Step Parser::parseRecord() {
     const char* p = buffer_.constData() + pos_;
     const char* end = buffer_.constData() + buffer_.size();
@@ -185,7 +220,7 @@ Parser::Step Parser::parseRecord() {
         return Step::NeedMore;
     }
     auto scanned = [&](Scan scan, const char* what) {
-        if (scan == Scan::Bad) {
+        if (scan == Scan::Bad || scan == Scan::TooLong) {
             fail(QStringLiteral("malformed %1").arg(QLatin1String(what)));
         }
         return scan == Scan::Ok;
@@ -210,15 +245,15 @@ Parser::Step Parser::parseRecord() {
         case State::First: {
             const char tag = *p++;
             if (tag == proto::kListTag) {
-                if (!scanned(readCount(p, end, expected_, '\n'), "list record")) {
+                if (!scanned(readCount(p, end, expected_, '\n', kMaxTables), "list record")) {
                     return broken();
                 }
                 isList_ = true;
                 state_ = State::ListNames;
             } else if (tag == proto::kTableTag) {
                 QByteArrayView name;
-                if (!scanned(readCount(p, end, expected_, ' '), "table record") ||
-                    !scanned(readText(p, end, name), "table name") ||
+                if (!scanned(readCount(p, end, expected_, ' ', kMaxColumns), "table record") ||
+                    !scanned(readText(p, end, name, kMaxNameBytes), "table name") ||
                     !scanned(expect(p, end, '\n'), "table record")) {
                     return broken();
                 }
@@ -236,7 +271,8 @@ Parser::Step Parser::parseRecord() {
             if (*p == proto::kEndTag) {
                 ++p;
                 qint64 count = 0;
-                if (!scanned(readCount(p, end, count, '\n'), "end record")) {
+                const qint64 most = isList_ ? kMaxTables : limits_.values;
+                if (!scanned(readCount(p, end, count, '\n', most), "end record")) {
                     return broken();
                 }
                 const qint64 seen = isList_ ? names_.size() : rows_.size();
@@ -252,8 +288,11 @@ Parser::Step Parser::parseRecord() {
             if (state_ == State::Rows) {
                 return parseRow();
             }
+            if (names_.size() >= expected_) {
+                return fail(QStringLiteral("more table names than the list announced"));
+            }
             QByteArrayView name;
-            if (!scanned(readText(p, end, name), "table name") ||
+            if (!scanned(readText(p, end, name, kMaxNameBytes), "table name") ||
                 !scanned(expect(p, end, '\n'), "table name")) {
                 return broken();
             }
@@ -266,9 +305,9 @@ Parser::Step Parser::parseRecord() {
             qint64 size = 0;
             QByteArrayView name;
             if (!scanned(expect(p, end, proto::kColumnTag), "column record") ||
-                !scanned(readCount(p, end, type, ' '), "column type") ||
-                !scanned(readCount(p, end, size, ' '), "column size") ||
-                !scanned(readText(p, end, name), "column name") ||
+                !scanned(readCount(p, end, type, ' ', kMaxColumnType), "column type") ||
+                !scanned(readCount(p, end, size, ' ', kMaxColumnSize), "column size") ||
+                !scanned(readText(p, end, name, kMaxNameBytes), "column name") ||
                 !scanned(expect(p, end, '\n'), "column record")) {
                 return broken();
             }
@@ -300,6 +339,12 @@ Parser::Step Parser::parseRow() {
     if (*p++ != proto::kRowTag) {
         return fail(QStringLiteral("unknown record among the rows"));
     }
+    // Each value takes room in memory however few bytes it had in the stream (a NULL has one),
+    // and a row without columns still takes a row.
+    const qint64 cost = std::max<qint64>(columns_.size(), 1);
+    if (cost > limits_.values - values_) {
+        return failOverLimit(QStringLiteral("more than %1 values").arg(limits_.values));
+    }
     for (qsizetype i = 0; i < columns_.size(); ++i) {
         if (p == end) {
             return Step::NeedMore;
@@ -309,9 +354,15 @@ Parser::Step Parser::parseRow() {
             continue;
         }
         QByteArrayView text;
-        const Scan scan = readText(p, end, text);
-        if (scan != Scan::Ok) {
-            return scan == Scan::Bad ? fail(QStringLiteral("malformed value")) : Step::NeedMore;
+        switch (readText(p, end, text, kMaxValueLength, roomAt(p))) {
+            case Scan::Ok:
+                break;
+            case Scan::NeedMore:
+                return Step::NeedMore;
+            case Scan::Bad:
+                return fail(QStringLiteral("malformed value"));
+            case Scan::TooLong:
+                return failOverLimit(QStringLiteral("a value longer than the stream may be"));
         }
     }
     if (p == end) {
@@ -331,10 +382,11 @@ Parser::Step Parser::parseRow() {
             continue;
         }
         QByteArrayView text;
-        readText(p, end, text);
+        readText(p, end, text, kMaxValueLength);
         row.append(decodeValue(column.jetType, text));
     }
     rows_.append(std::move(row));
+    values_ += cost;
     pos_ = p + 1 - buffer_.constData();
     return Step::Parsed;
 }

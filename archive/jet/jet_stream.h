@@ -17,6 +17,15 @@ QVariant decodeValue(int jetType, QByteArrayView text);
 
 class Parser {
 public:
+    // What one stream may bring, so that a helper gone wrong cannot make the program run out of
+    // memory: its length in bytes, and its values in all rows (each held in a QVariant).
+    struct Limits {
+        qint64 bytes = qint64{512} << 20;
+        qint64 values = qint64{1} << 22;  // four million: 240,000 songs of 17 fields
+    };
+    Parser() = default;
+    explicit Parser(Limits limits) : limits_(limits) {}
+
     // Takes the next bytes of the stream and parses every record they complete; an incomplete
     // record waits for the next bytes.
     void feed(QByteArrayView bytes);
@@ -25,6 +34,8 @@ public:
     // The end record came, and its count agreed.
     bool complete() const { return state_ == State::Done; }
     QString problem() const { return problem_; }  // why it failed, for diagnostics
+    // It failed because the stream brings more than its limits allow, not for its form.
+    bool overLimit() const { return overLimit_; }
 
     bool isList() const { return isList_; }
     const QStringList& names() const { return names_; }
@@ -39,11 +50,18 @@ private:
     Step parseRecord();
     Step parseRow();
     Step fail(const QString& why);
+    Step failOverLimit(const QString& why);
+    // How many more bytes the stream may bring after `p`, a point in the buffer.
+    qint64 roomAt(const char* p) const;
 
+    Limits limits_;
     State state_ = State::Magic;
     QByteArray buffer_;
     qsizetype pos_ = 0;
+    qint64 offset_ = 0;  // bytes of the stream before the buffer
+    qint64 values_ = 0;  // values taken so far, counted as the limit counts them
     QString problem_;
+    bool overLimit_ = false;
     bool isList_ = false;
     qint64 expected_ = 0;  // names or columns announced
     QStringList names_;

@@ -3,6 +3,7 @@
 #include "tests/support/qt_printers.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -135,24 +136,128 @@ const QByteArray kHead =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JetBrokenStream,
-    ::testing::Values(BrokenStream{"empty", "", false}, BrokenStream{"half_magic", "VJE", false},
-                      BrokenStream{"other_magic", "SQLite format 3", true},
-                      BrokenStream{"other_version", "VJET2\nL0\nE0\n", true},
-                      BrokenStream{"unknown_first_record", "VJET1\nX\n", true},
-                      BrokenStream{"no_end_record", kHead + "R1:1N\n", false},
-                      BrokenStream{"cut_inside_a_value", kHead + "R1:15:abc", false},
-                      BrokenStream{"cut_inside_a_length", kHead + "R1:11", false},
-                      BrokenStream{"end_counts_other_rows", kHead + "R1:1N\nE2\n", true},
-                      BrokenStream{"value_too_many", kHead + "R1:1NN\nE1\n", true},
-                      BrokenStream{"length_not_a_number", kHead + "R1:1x:a\nE1\n", true},
-                      BrokenStream{"length_too_long", kHead + "R1:11234567890123456:a\n", true},
-                      BrokenStream{"unknown_record", kHead + "Q\n", true},
-                      BrokenStream{"column_record_malformed", "VJET1\nT1 1:t\nC4 x 1:a\n", true},
-                      BrokenStream{"data_after_end", kHead + "E0\nR1:1N\n", true},
-                      BrokenStream{"list_counts_differ", "VJET1\nL2\n1:a\nE1\n", true}),
+    ::testing::Values(
+        BrokenStream{"empty", "", false}, BrokenStream{"half_magic", "VJE", false},
+        BrokenStream{"other_magic", "SQLite format 3", true},
+        BrokenStream{"other_version", "VJET2\nL0\nE0\n", true},
+        BrokenStream{"unknown_first_record", "VJET1\nX\n", true},
+        BrokenStream{"no_end_record", kHead + "R1:1N\n", false},
+        BrokenStream{"cut_inside_a_value", kHead + "R1:15:abc", false},
+        BrokenStream{"cut_inside_a_length", kHead + "R1:11", false},
+        BrokenStream{"end_counts_other_rows", kHead + "R1:1N\nE2\n", true},
+        BrokenStream{"value_too_many", kHead + "R1:1NN\nE1\n", true},
+        BrokenStream{"length_not_a_number", kHead + "R1:1x:a\nE1\n", true},
+        BrokenStream{"length_too_long", kHead + "R1:11234567890123456:a\n", true},
+        BrokenStream{"unknown_record", kHead + "Q\n", true},
+        BrokenStream{"column_record_malformed", "VJET1\nT1 1:t\nC4 x 1:a\n", true},
+        BrokenStream{"data_after_end", kHead + "E0\nR1:1N\n", true},
+        BrokenStream{"list_counts_differ", "VJET1\nL2\n1:a\nE1\n", true},
+        // Sizes that no helper writes are refused as soon as they are read, before
+        // anything is allocated for them or the stream waits for the bytes.
+        BrokenStream{"huge_column_count", "VJET1\nT999999999999999 1:t\n", true},
+        BrokenStream{"more_columns_than_jet_allows", "VJET1\nT257 1:t\n", true},
+        BrokenStream{"negative_column_count", "VJET1\nT-1 1:t\n", true},
+        BrokenStream{"huge_table_name", "VJET1\nT1 999999999999999:t", true},
+        BrokenStream{"huge_column_type", "VJET1\nT1 1:t\nC999999999 4 1:a\n", true},
+        BrokenStream{"column_type_beyond_a_byte", "VJET1\nT1 1:t\nC256 4 1:a\n", true},
+        BrokenStream{"huge_column_size", "VJET1\nT1 1:t\nC4 999999999999 1:a\n", true},
+        BrokenStream{"negative_column_size", "VJET1\nT1 1:t\nC4 -4 1:a\n", true},
+        BrokenStream{"huge_column_name", "VJET1\nT1 1:t\nC4 4 99999999999:a", true},
+        BrokenStream{"huge_value_length", kHead + "R999999999999999:abc", true},
+        BrokenStream{"value_longer_than_the_stream_may_be", kHead + "R1:1600000000:a", true},
+        BrokenStream{"negative_value_length", kHead + "R-1:a", true},
+        BrokenStream{"huge_end_count", kHead + "R1:1N\nE999999999999999\n", true},
+        BrokenStream{"negative_end_count", kHead + "E-1\n", true},
+        BrokenStream{"huge_list_count", "VJET1\nL999999999999999\n", true},
+        BrokenStream{"more_tables_than_jet_allows", "VJET1\nL32769\n", true},
+        BrokenStream{"more_names_than_announced", "VJET1\nL1\n1:a\n1:b\n", true},
+        BrokenStream{"huge_list_name", "VJET1\nL1\n999999999999999:a", true}),
     [](const ::testing::TestParamInfo<BrokenStream>& info) {
         return std::string(info.param.name);
     });
+
+// A stream cut anywhere is waiting for the rest, never broken and never complete.
+TEST(JetStream, AStreamCutAtAnyByteIsIncomplete) {
+    const QByteArray stream = sampleTable();
+    for (qsizetype cut = 0; cut < stream.size(); ++cut) {
+        Parser parser;
+        parser.feed(stream.left(cut));
+        ASSERT_FALSE(parser.complete()) << "cut at " << cut;
+        ASSERT_FALSE(parser.failed()) << "cut at " << cut << ": " << parser.problem().toStdString();
+        parser.feed(stream.mid(cut));
+        expectSample(parser);
+    }
+}
+
+// Every value costs memory however short it is in the stream (one byte for a NULL): the number of
+// values a stream may bring is limited as well as its bytes.
+TEST(JetStream, RefusesMoreValuesThanItsLimit) {
+    const QByteArray rows = kHead + "R1:1N\nR1:2N\nR1:3N\n";
+    Parser roomy(Parser::Limits{1 << 20, 6});
+    roomy.feed(rows + "E3\n");
+    EXPECT_TRUE(roomy.complete()) << roomy.problem().toStdString();
+
+    Parser tight(Parser::Limits{1 << 20, 5});
+    tight.feed(rows);
+    EXPECT_TRUE(tight.failed());
+
+    // Rows without columns cost a row each.
+    Parser empty(Parser::Limits{1 << 20, 2});
+    empty.feed("VJET1\nT0 1:t\nR\nR\nR\n");
+    EXPECT_TRUE(empty.failed());
+}
+
+TEST(JetStream, RefusesAValueLongerThanTheRestOfTheStreamMayBe) {
+    const QByteArray value(100, 'x');
+    const QByteArray stream = kHead + "R1:1" + text(value) + "\nE1\n";
+    Parser fits(Parser::Limits{stream.size(), 100});
+    fits.feed(stream);
+    EXPECT_TRUE(fits.complete()) << fits.problem().toStdString();
+
+    // Refused when the length is read, not once the bytes have come.
+    Parser refused(Parser::Limits{kHead.size() + 4 + 50, 100});
+    refused.feed(kHead + "R1:1100:");
+    EXPECT_TRUE(refused.failed());
+
+    Parser flooded(Parser::Limits{kHead.size() + 4, 100});
+    flooded.feed(kHead + "R1:1N\n");
+    EXPECT_TRUE(flooded.failed());
+}
+
+// Damage of every kind, in the way a fuzzer makes it: bytes overwritten with digits, tags and
+// separators, which turn sizes into anything. The parser ends in an error or waits, and whatever it
+// has taken holds together; under the sanitizers any allocation from an unchecked size would stop
+// the test.
+TEST(JetStream, RandomlyDamagedStreamsNeverBreakTheParser) {
+    const QByteArray original = sampleTable();
+    const char alphabet[] = "0123456789999:: \nNRCTLE-";
+    int failed = 0;
+    for (quint32 seed = 1; seed <= 3000; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray bytes = original;
+        const int changes = 1 + static_cast<int>(random.bounded(4));
+        for (int i = 0; i < changes; ++i) {
+            const qsizetype at = random.bounded(bytes.size());
+            if (random.bounded(4) == 0) {
+                // A run of nines: the largest numbers a size can hold.
+                bytes.insert(at, QByteArray(1 + random.bounded(16), '9'));
+            } else {
+                bytes[at] = alphabet[random.bounded(static_cast<int>(sizeof alphabet) - 1)];
+            }
+        }
+        Parser parser;
+        const qsizetype piece = 1 + random.bounded(bytes.size());
+        for (qsizetype at = 0; at < bytes.size() && !parser.failed(); at += piece) {
+            parser.feed(QByteArrayView(bytes.constData() + at, std::min(piece, bytes.size() - at)));
+        }
+        failed += parser.failed() ? 1 : 0;
+        for (const QList<QVariant>& row : parser.rows()) {
+            ASSERT_EQ(row.size(), parser.columns().size()) << "seed " << seed;
+        }
+        ASSERT_LE(parser.columns().size(), 256) << "seed " << seed;
+    }
+    EXPECT_GT(failed, 1500) << "most damage is seen";
+}
 
 struct DecodeCase {
     const char* name;
