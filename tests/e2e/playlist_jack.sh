@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# A show as a performer plays it: the real player on a private JACK server (dummy driver), a
+# dozen songs whose first three in the title view are MP3s of distinct tones, the keyboard pedal
+# remembered from an earlier show. Collega connects, the play list mode is switched on, Esc
+# prepares the first song (the count-in clicks) and Page Down starts it; the list then runs on by
+# itself. In the middle of each song the server is stopped for 200 ms, and a CPU hog and a disk
+# hog load the machine meanwhile.
+#
+# The player's ports are recorded: the songs on Sorvanta:out_1/out_2, the click on
+# Sorvanta:click_1/click_2. The recording must hold the three songs in order, each whole, one
+# after the other, the count-in on the click ports only. A screenshot of the playing player is
+# kept.
+#
+#   tests/e2e/playlist_jack.sh SORVANTA TEMPLATE SCREENSHOT_FOLDER RECORDER CHECK
+#
+# RECORDER and CHECK are e2e_jack_record and e2e_playlist_check. With VANDRELO_KEEP_RECORDING set
+# to a file name the recording is kept there.
+set -euo pipefail
+source "$(dirname "$0")/xvfb_lib.sh"
+
+program=$1
+template=$2
+shots=$3
+recorder=$4
+check=$5
+
+# The songs: frequency in Hz and length in seconds of each file, in the order of the list.
+tones="440:9,660:8,990:10"
+click_hz=5000
+click_ms=50
+click_beats=4
+# Generous limits for a busy machine: each is the longest wait for one event.
+limit=60
+
+jack_pid=
+recorder_pid=
+load_pids=()
+finish() {
+    if [ -n "$jack_pid" ]; then
+        kill -CONT "$jack_pid" 2>/dev/null || true
+    fi
+    for pid in "${load_pids[@]}" $recorder_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    app_pid=
+    if [ -n "$jack_pid" ]; then
+        kill "$jack_pid" 2>/dev/null || true
+        wait "$jack_pid" 2>/dev/null || true
+    fi
+    cleanup
+}
+trap finish EXIT
+
+fail() {
+    echo "FAILED: $*"
+    if [ -n "${DISPLAY:-}" ]; then
+        mkdir -p "$shots"
+        import -window root "$shots/sorvanta-playlist-failed.png" 2>/dev/null &&
+            echo "screenshot: $shots/sorvanta-playlist-failed.png"
+    fi
+    echo "--- what the recorder heard"
+    cat "$work/events.log" 2>/dev/null || true
+    echo "--- player output"
+    cat "$work/app.log" 2>/dev/null || true
+    echo "--- JACK server output"
+    tail -n 20 "$work/jackd.log" 2>/dev/null || true
+    exit 1
+}
+
+# waits_for LIMIT COMMAND...: runs the command every 0.1 s until it succeeds, for at most LIMIT s.
+waits_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# A private JACK server. libjack keeps a registry of at most eight servers and frees a dead
+# server's entry only when one of the same name starts again, so the names come from a small
+# pool shared with the other JACK tests; a name that answers belongs to a run in progress.
+start_jack() {
+    export JACK_NO_AUDIO_RESERVATION=1
+    local name
+    for name in sorvanta-test-a sorvanta-test-b sorvanta-test-c sorvanta-test-d; do
+        if jack_lsp -s "$name" > /dev/null 2>&1; then
+            continue
+        fi
+        jackd -n "$name" -r -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+        jack_pid=$!
+        server_up() { kill -0 "$jack_pid" 2>/dev/null && jack_lsp -s "$name" > /dev/null 2>&1; }
+        if waits_for 10 server_up; then
+            export JACK_DEFAULT_SERVER=$name
+            echo "JACK server $name"
+            return 0
+        fi
+        kill "$jack_pid" 2>/dev/null || true
+        wait "$jack_pid" 2>/dev/null || true
+        jack_pid=
+    done
+    fail "no JACK server could be started"
+}
+
+# Three MP3s of distinct tones with short fades, so that the ends of a song are clean.
+make_songs() {
+    mkdir -p "$work/mp3"
+    local item frequency seconds name i=0
+    local names=(accordo ballata canzone)
+    for item in ${tones//,/ }; do
+        frequency=${item%%:*}
+        seconds=${item##*:}
+        name=${names[$i]}
+        sox -q -n -r 48000 -c 2 -b 16 "$work/$name.wav" \
+            synth "$seconds" sine "$frequency" vol 0.5 fade h 0.02 "$seconds" 0.02
+        lame --quiet -b 192 "$work/$name.wav" "$work/mp3/$name.mp3"
+        rm "$work/$name.wav"
+        i=$((i + 1))
+    done
+}
+
+# A dozen songs. The fourth title's file is not there: the play list stops on it after the
+# third song, as at the end of the list.
+write_archive() {
+    cp "$template" "$work/vuoto.vdr"
+    chmod u+w "$work/vuoto.vdr"
+    sqlite3 "$work/vuoto.vdr" "INSERT INTO Songs (Titoli, Autore, Loop, Groove1, BPM, Pagina, Capotasto, Note) VALUES
+ ('Accordo in la', 'Banda di prova', 0, 'accordo.mp3', 120, 1, '', 'Attacco dopo quattro battute'),
+ ('Ballata in mi', 'Banda di prova', 0, 'ballata.mp3', 120, 2, '1', ''),
+ ('Canzone in si', 'Banda di prova', 0, 'canzone.mp3', 120, 3, '', ''),
+ ('Danza lontana', 'Banda di prova', 0, 'danza.mp3', 100, 4, '', ''),
+ ('Emozioni', 'Lucio Battisti', 0, 'emozioni.mp3', 68, 22, '', ''),
+ ('Generale', 'Francesco De Gregori', 0, 'generale.mp3', 76, 33, '3', ''),
+ ('La bamba', 'Tradizionale', -1, 'LAT bamba.wav', 150, 3, '', ''),
+ ('Margherita', 'Riccardo Cocciante', 0, 'margherita.mp3', 80, 44, '', ''),
+ ('Nessun dorma', 'Giacomo Puccini', -1, 'CLA dorma.wav', 60, 90, '', ''),
+ ('Piazza Grande', 'Lucio Dalla', 0, 'piazza.mp3', 104, 42, '', ''),
+ ('Rimmel', 'Francesco De Gregori', 0, 'rimmel.mp3', 90, 35, '', ''),
+ ('Vita spericolata', 'Vasco Rossi', 0, 'vita.mp3', 126, 3, '', '');"
+    # The dialog's defaults with the MP3 folder; the click at 5000 Hz for 50 ms, on, four beats.
+    printf '"2.8"\r\n"%s/loop/"\r\n%s,%s,1,%s\r\n"MS Sans Serif",10,#FALSE#,#FALSE#\r\n40,200,700,500\r\n12648447,-2147483641,16377542,-2147483641\r\n-1,-1,-1,0,0,0,-1\r\n"%s/mp3/"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n170,55,41,40,40,100,100,100\r\n' \
+        "$work" "$click_hz" "$click_ms" "$click_beats" "$work" > "$XDG_CONFIG_HOME/Sorvanta.ini"
+    printf 'Porta=Tastiera (Pag giù / Pag su)\nPedaliMidi=\n' > "$XDG_CONFIG_HOME/Sorvanta-pedali.txt"
+}
+
+# The player's ports: the agreed names, or (older engines) whatever ports its client has.
+song_ports=()
+click_ports=(- -)
+agreed_ports=no
+find_ports() {
+    local ports
+    ports=$(jack_lsp 2>/dev/null || true)
+    if grep -qx "Sorvanta:out_1" <<< "$ports" && grep -qx "Sorvanta:out_2" <<< "$ports" &&
+        grep -qx "Sorvanta:click_1" <<< "$ports" && grep -qx "Sorvanta:click_2" <<< "$ports"; then
+        song_ports=(Sorvanta:out_1 Sorvanta:out_2)
+        click_ports=(Sorvanta:click_1 Sorvanta:click_2)
+        agreed_ports=yes
+        return 0
+    fi
+    mapfile -t song_ports < <(grep '^Sorvanta:' <<< "$ports" | grep -v ':click_' | head -n 2)
+    [ "${#song_ports[@]}" -eq 2 ] && ! grep -qx "Sorvanta:out_1" <<< "$ports"
+}
+
+# Pixels of one exact colour in the main window.
+pixels_of() {
+    local shot="$work/probe.png"
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
+    convert "$shot" -fill black +opaque "$1" -fill white -opaque "$1" \
+        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
+}
+connected() { [ "$(pixels_of "#008000")" -gt 100 ]; }  # LedConnect is green
+red_before=0
+playlist_on() { [ "$(pixels_of "#FF0000")" -gt $((red_before + 30)) ]; }  # "Play List attiva"
+
+# next_event: the recorder's next line into $kind $a $b $c, waiting at most $limit seconds.
+next_event() {
+    local line
+    IFS= read -r -t "$limit" line <&4 || return 1
+    echo "$line" >> "$work/events.log"
+    read -r kind a b c <<< "$line"
+    return 0
+}
+
+stall_server() {
+    kill -STOP "$jack_pid"
+    sleep 0.2
+    kill -CONT "$jack_pid"
+    echo "server stalled for 200 ms in the middle of the $a Hz song"
+}
+
+# A CPU hog and a process writing and reading a big file, both ending by themselves.
+load_machine() {
+    timeout 150 sh -c 'while :; do :; done' &
+    load_pids+=($!)
+    timeout 150 sh -c 'while :; do
+        dd if=/dev/zero of="$1" bs=1M count=128 conv=fsync status=none
+        dd if="$1" of=/dev/null bs=1M iflag=direct status=none 2>/dev/null || cat "$1" > /dev/null
+    done' load "$work/load.bin" &
+    load_pids+=($!)
+}
+
+start_display
+make_songs
+write_archive
+start_jack
+
+start_program "$program"
+main=$(window_id "Sorvanta")
+waits_for "$limit" find_ports || fail "the player's JACK ports did not appear"
+echo "songs on ${song_ports[*]}, click on ${click_ports[*]}"
+
+# Hardware › Collega: the first menu, its first entry.
+xdotool windowfocus --sync "$main"
+click_in "$main" 25 8
+xdotool key Down Return
+waits_for "$limit" connected || fail "Collega did not connect the keyboard pedal"
+
+# "Stop dopo ogni brano" unticked: its caption turns to "Play List attiva" in red.
+red_before=$(pixels_of "#FF0000")
+menu_height=$(($(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p') - 498))
+click_in "$main" 18 $((menu_height + 450))
+waits_for "$limit" playlist_on || fail "the play list mode could not be switched on"
+
+# The first song of the title view.
+xdotool key F8 a
+
+mkfifo "$work/events"
+"$recorder" "$work/playlist.wav" 150 4 "$tones" "$click_hz" \
+    "${song_ports[@]}" "${click_ports[@]}" > "$work/events" 2> "$work/recorder.log" &
+recorder_pid=$!
+exec 4< "$work/events"
+next_event && [ "$kind" = recording ] || fail "the recorder did not start: $(cat "$work/recorder.log")"
+
+xdotool key Escape  # Prepara: four beats of count-in
+for beat in $(seq "$click_beats"); do
+    next_event || fail "count-in beat $beat not heard"
+    [ "$kind" = click ] || fail "heard '$kind' during the count-in"
+done
+
+load_machine
+xdotool key Next  # pedal 1 on the keyboard pedal: the first song starts
+songs=0
+shot=no
+while next_event; do
+    case $kind in
+        start) songs=$((songs + 1)) ;;
+        middle)
+            stall_server
+            if [ "$shot" = no ]; then
+                screenshot "$shots/sorvanta-playlist.png"
+                shot=yes
+            fi
+            ;;
+        quiet) break ;;
+        full | lost) fail "the recording ended early ($kind)" ;;
+    esac
+done
+[ "$kind" = quiet ] || fail "nothing was heard for $limit s"
+
+kill -INT "$recorder_pid"
+wait "$recorder_pid" || fail "the recording could not be written: $(cat "$work/recorder.log")"
+recorder_pid=
+for pid in "${load_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+done
+if [ -n "${VANDRELO_KEEP_RECORDING:-}" ]; then
+    cp "$work/playlist.wav" "$VANDRELO_KEEP_RECORDING"
+fi
+
+echo "--- the recording"
+status=0
+"$check" "$work/playlist.wav" "$tones" "$click_hz" "$click_ms" "$click_beats" || status=1
+if [ "$agreed_ports" = no ]; then
+    echo "FAULT: the player's ports are not Sorvanta:out_1/out_2 and Sorvanta:click_1/click_2"
+    status=1
+fi
+[ "$status" -eq 0 ] || fail "the play list was not heard as played"
+stop_program
