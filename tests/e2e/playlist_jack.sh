@@ -208,7 +208,8 @@ start_jack
 
 start_program "$program"
 main=$(window_id "Sorvanta")
-waits_for "$limit" find_ports || fail "the player's JACK ports did not appear"
+waits_for "$limit" find_ports ||
+    fail "the player's JACK ports did not appear; the server has: $(jack_lsp 2>&1 | tr '\n' ' ')"
 echo "songs on ${song_ports[*]}, click on ${click_ports[*]}"
 
 # Hardware › Collega: the first menu, its first entry.
