@@ -34,11 +34,11 @@ void MidiPedalDecoder::handle(const MidiChannelMessage& message, std::int64_t no
     if (isLearning()) {
         learn(*event, now);
     } else {
-        play(*event, now);
+        play(*event);
     }
 }
 
-void MidiPedalDecoder::play(const Event& event, std::int64_t now) {
+void MidiPedalDecoder::play(const Event& event) {
     if (assigned_.isEmpty() && event.action != Action::Up) {
         const bool known = (found_.pedals[0] && found_.pedals[0]->control == event.control) ||
                            (found_.pedals[1] && found_.pedals[1]->control == event.control);
@@ -52,24 +52,22 @@ void MidiPedalDecoder::play(const Event& event, std::int64_t now) {
     const MidiPedalAssignment& in = bindings();
     for (int index = 0; index < 2; ++index) {
         if (in.pedals[index] && in.pedals[index]->control == event.control) {
-            move(index, *in.pedals[index], event.action, now);
+            move(index, *in.pedals[index], event.action);
         }
     }
 }
 
-void MidiPedalDecoder::move(int index, const MidiPedalBinding& binding, Action action,
-                            std::int64_t now) {
+void MidiPedalDecoder::move(int index, const MidiPedalBinding& binding, Action action) {
     PedalState& pedal = pedals_[index];
     if (action == Action::Press || binding.latching) {
-        pedal.pressEnd = now + kPressMs;
+        ++pedal.presses;
     } else if (action == Action::Down) {
         if (!pedal.held) {
             pedal.held = true;
-            pressStart_[index] = now;
+            ++pedal.presses;
         }
-    } else if (pedal.held) {
+    } else {
         pedal.held = false;
-        pedal.pressEnd = pressStart_[index] + kPressMs;
     }
 }
 
@@ -147,7 +145,10 @@ void MidiPedalDecoder::restart() {
 }
 
 void MidiPedalDecoder::releasePedals() {
-    pedals_ = {};
+    // The count goes on: a reader tells new presses by a change of it.
+    for (PedalState& pedal : pedals_) {
+        pedal.held = false;
+    }
 }
 
 }  // namespace vandrelo

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 namespace vandrelo {
@@ -15,24 +14,22 @@ namespace vandrelo {
 //
 // A Control Change is down while its value is 64 or more, a Note between its Note On and its
 // Note Off (or Note On with velocity 0); a Program Change, and every message of a latching
-// pedal, is a press of kPressMs. A press of a Control Change or Note pedal also lasts at least
-// kPressMs, so that a quick tap is seen by a poll that comes a little later.
+// pedal, is a press with no length of its own. Every press is counted, however short, so that
+// the reader can show it to the next poll whenever that comes (MidiPedalPort).
 //
 // Unless an assignment is set, pedal 1 and pedal 2 are the first two controls that go down.
 // Learning binds them explicitly: the first control that sends anything is pedal 1, the next
 // one pedal 2. A pedal that sends nothing more before the other one is pressed is latching.
 class MidiPedalDecoder {
 public:
-    static constexpr std::int64_t kPressMs = 60;
     // How long pedal 2 is watched for its release while learning before it counts as latching.
     static constexpr std::int64_t kLatchWaitMs = 1500;
-    static constexpr std::int64_t kNoPress = std::numeric_limits<std::int64_t>::min();
 
     enum class LearningStep { Off, WaitingForPedal1, WaitingForPedal2, Done };
 
     struct PedalState {
-        bool held = false;                 // a Control Change or Note pedal that is down
-        std::int64_t pressEnd = kNoPress;  // the pedal is down before this time
+        bool held = false;          // a Control Change or Note pedal that is down
+        std::uint64_t presses = 0;  // presses since the decoder was made; never goes back
     };
 
     void handle(const MidiChannelMessage& message, std::int64_t now);
@@ -65,15 +62,14 @@ private:
 
     static std::optional<Event> eventOf(const MidiChannelMessage& message);
     void learn(const Event& event, std::int64_t now);
-    void play(const Event& event, std::int64_t now);
-    void move(int index, const MidiPedalBinding& binding, Action action, std::int64_t now);
+    void play(const Event& event);
+    void move(int index, const MidiPedalBinding& binding, Action action);
     void finishLearning(bool secondLatching);
     void releasePedals();
 
     MidiPedalAssignment assigned_;
     MidiPedalAssignment found_;
     std::array<PedalState, 2> pedals_;
-    std::array<std::int64_t, 2> pressStart_ = {0, 0};
 
     LearningStep step_ = LearningStep::Off;
     MidiControl first_;

@@ -55,7 +55,9 @@ int MidiPedalPort::open(const QString& name, const QString& /*extra*/) {
         parser_.reset();
         decoder_.restart();
         publish();
+        forgetPresses();
     }
+    shownPedals_ = 0;
     lost_.store(false);
     // Open before connecting: a device may send at once.
     open_.store(true, std::memory_order_release);
@@ -77,6 +79,7 @@ void MidiPedalPort::close() {
     const std::lock_guard lock(mutex_);
     decoder_.restart();
     publish();
+    forgetPresses();
 }
 
 int MidiPedalPort::writeData(int /*value*/) {
@@ -101,6 +104,7 @@ void MidiPedalPort::markDeviceLost() {
 
 int MidiPedalPort::readStatus() {
     if (!open_.load(std::memory_order_acquire)) {
+        shownPedals_ = 0;
         return 0;
     }
     if (learning_.load(std::memory_order_relaxed)) {
@@ -113,25 +117,25 @@ int MidiPedalPort::readStatus() {
         }
     }
     if (lost_.load(std::memory_order_relaxed)) {
+        shownPedals_ = 0;
         return port_status::kPresent | port_status::kInterfaceLost;
     }
-    int status = port_status::kPresent | held_.load(std::memory_order_relaxed);
-    std::int64_t now = 0;
-    bool nowRead = false;
+    const int held = held_.load(std::memory_order_relaxed);
+    int pedals = 0;
     for (int index = 0; index < 2; ++index) {
-        const std::int64_t end = pressEnd_[index].load(std::memory_order_relaxed);
-        if (end == MidiPedalDecoder::kNoPress) {
+        const int bit = kPedalBits[index];
+        if ((shownPedals_ & bit) != 0 && unseen_[index].load(std::memory_order_relaxed)) {
+            // Pressed again since a reading showed it down: this reading shows it up and the
+            // next one down, so that the polling, which compares bytes, sees the new press.
             continue;
         }
-        if (!nowRead) {
-            now = now_();
-            nowRead = true;
-        }
-        if (now < end) {
-            status |= kPedalBits[index];
+        // Taken, not only read: the next reading shows the pedal as it is by then.
+        if (unseen_[index].exchange(false, std::memory_order_relaxed) || (held & bit) != 0) {
+            pedals |= bit;
         }
     }
-    return status;
+    shownPedals_ = pedals;
+    return port_status::kPresent | pedals;
 }
 
 void MidiPedalPort::publish() {
@@ -141,16 +145,26 @@ void MidiPedalPort::publish() {
         if (pedal.held) {
             held |= kPedalBits[index];
         }
-        pressEnd_[index].store(pedal.pressEnd, std::memory_order_relaxed);
+        if (pedal.presses != publishedPresses_[index]) {
+            publishedPresses_[index] = pedal.presses;
+            unseen_[index].store(true, std::memory_order_relaxed);
+        }
     }
     held_.store(held, std::memory_order_relaxed);
     learning_.store(decoder_.isLearning(), std::memory_order_relaxed);
+}
+
+void MidiPedalPort::forgetPresses() {
+    for (std::atomic<bool>& unseen : unseen_) {
+        unseen.store(false, std::memory_order_relaxed);
+    }
 }
 
 void MidiPedalPort::startLearning() {
     const std::lock_guard lock(mutex_);
     decoder_.startLearning();
     publish();
+    forgetPresses();
 }
 
 MidiPedalPort::LearningStep MidiPedalPort::learningStep() {
@@ -177,8 +191,11 @@ bool MidiPedalPort::setAssignment(const QString& text) {
         return false;
     }
     const std::lock_guard lock(mutex_);
-    decoder_.setAssignment(*assignment);
+    if (!decoder_.setAssignment(*assignment)) {
+        return false;
+    }
     publish();
+    forgetPresses();
     return true;
 }
 

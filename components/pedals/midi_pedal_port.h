@@ -24,9 +24,16 @@ std::int64_t steadyMilliseconds();
 // status has bit 7; pedal 1 gives bit 6 and pedal 2 bit 2 (see MidiPedalDecoder for what a
 // pedal is); once the device has gone away, bit 3 and no pedals.
 //
-// Messages arrive on the MIDI system's thread; readStatus, on the player's thread, reads only
-// atomics (and the clock while a timed press is pending). Learning and the assignment may be
-// used from any thread.
+// A press stays in the status until a readStatus has shown it, however late that comes (a long
+// polling interval, a busy user-interface thread): a Program Change, a latching pedal and a tap
+// shorter than the polling are all seen once. After that a pedal still held stays down and one
+// let go is up. Presses of one pedal between two readings are one press; a press that comes
+// after a reading showed that pedal down is shown up once and then down, so that the polling,
+// which compares bytes, sees it as a press of its own.
+//
+// Messages arrive on the MIDI system's thread; readStatus, on the player's thread (one thread),
+// reads only atomics (and the clock while learning). Learning and the assignment may be used
+// from any thread.
 class MidiPedalPort final : public ParallelPort {
 public:
     using LearningStep = MidiPedalDecoder::LearningStep;
@@ -78,6 +85,8 @@ public:
 
 private:
     void publish();  // with mutex_ held
+    // The pedals were let go by the decoder: a press not yet shown is not shown (with mutex_ held).
+    void forgetPresses();
 
     std::unique_ptr<MidiInputs> inputs_;
     MillisecondClock now_;
@@ -90,14 +99,17 @@ private:
     mutable std::mutex mutex_;
     MidiMessageParser parser_;
     MidiPedalDecoder decoder_;
+    std::uint64_t publishedPresses_[2] = {0, 0};
 
     // What readStatus reads.
     std::atomic<bool> open_{false};
     std::atomic<bool> lost_{false};
     std::atomic<bool> learning_{false};
     std::atomic<int> held_{0};
-    std::atomic<std::int64_t> pressEnd_[2] = {MidiPedalDecoder::kNoPress,
-                                              MidiPedalDecoder::kNoPress};
+    // A press that no readStatus has shown yet; readStatus takes it.
+    std::atomic<bool> unseen_[2] = {false, false};
+    // The pedal bits of the last reading; the reading thread's own.
+    int shownPedals_ = 0;
 };
 
 }  // namespace vandrelo

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace vandrelo {
@@ -108,19 +114,34 @@ const Script kScripts[] = {
       {200, noteOff(1, 60), kOpen},
       {300, noteOn(1, 60, 1), kP1},
       {400, noteOn(1, 60, 0), kOpen}}},
-    {"ProgramChangeIsAPressOf60Milliseconds",
+    {"ProgramChangeIsAPressSeenByOneReading",
      "",
      {{1000, program(1, 5), kP1},
-      {1059, {}, kP1},
-      {1060, {}, kOpen},
+      {1001, {}, kOpen},
       {2000, program(1, 6), kP2},
-      {2030, program(1, 5), kBoth},
-      {2059, {}, kBoth},
-      {2060, {}, kP1},
-      {2090, {}, kOpen}}},
-    {"ShortTapLastsAsLongAsAPress",
+      {2030, program(1, 5), kP1},
+      {2031, {}, kOpen},
+      {3000, joined({program(1, 6), program(1, 5)}), kBoth},
+      {3001, {}, kOpen}}},
+    {"ShortTapIsSeenByOneReading",
      "",
-     {{0, cc(1, 80, 127), kP1}, {10, cc(1, 80, 0), kP1}, {59, {}, kP1}, {60, {}, kOpen}}},
+     {{0, joined({cc(1, 80, 127), cc(1, 80, 0)}), kP1},
+      {1, {}, kOpen},
+      {100, cc(1, 80, 127), kP1},
+      {110, cc(1, 80, 0), kOpen},  // already seen down
+      {200, joined({noteOn(1, 60, 90), noteOff(1, 60)}), kP2},
+      {201, {}, kOpen}}},
+    {"PressedAgainAfterAReadingIsAPressOfItsOwn",
+     "",
+     {{0, program(1, 5), kP1},
+      {10, program(1, 5), kOpen},  // the polling must see a change for it
+      {20, {}, kP1},
+      {30, {}, kOpen},
+      {100, cc(1, 80, 127), kP2},
+      {110, joined({cc(1, 80, 0), cc(1, 80, 127)}), kOpen},
+      {120, {}, kP2},
+      {130, {}, kP2},
+      {140, cc(1, 80, 0), kOpen}}},
     {"FirstTwoControlsThatGoDownArePedal1And2",
      "",
      {{0, cc(1, 81, 0), kOpen},  // a release names no pedal
@@ -170,18 +191,139 @@ const Script kScripts[] = {
     {"EachMessageOfALatchingPedalIsAPress",
      "cc:1:80:latch;cc:1:81:latch",
      {{0, cc(1, 80, 127), kP1},
-      {59, {}, kP1},
-      {60, {}, kOpen},
+      {1, {}, kOpen},
       {1000, cc(1, 80, 0), kP1},
-      {1060, {}, kOpen},
+      {1001, {}, kOpen},
       {2000, cc(1, 81, 127), kP2},
-      {2060, {}, kOpen},
+      {2001, {}, kOpen},
       {3000, cc(1, 81, 127), kP2},  // a pedal that sends only "on" presses each time too
-      {3060, {}, kOpen}}},
+      {3001, {}, kOpen}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MidiPedalScript, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// However late the next reading comes after a press, it shows the press, and only that reading
+// does; the pedal is up at the following one (or, held, when it is let go).
+struct LatchCase {
+    const char* name;
+    const char* assignment;  // empty: pedals found automatically
+    Bytes press;             // sent in one go
+    int pedal;               // the bit it must show
+    Bytes release;           // for a pedal still held at the reading; empty: none
+};
+void PrintTo(const LatchCase& latchCase, std::ostream* out) {
+    *out << latchCase.name;
+}
+
+const LatchCase kLatchCases[] = {
+    {"ProgramChange", "", program(1, 5), kP1, {}},
+    {"ProgramChangeOfPedal2", "pc:1:3;pc:1:4", program(1, 4), kP2, {}},
+    {"LatchingPedalOn", "cc:1:80:latch;cc:1:81:latch", cc(1, 80, 127), kP1, {}},
+    {"LatchingPedalOff", "cc:1:80:latch;cc:1:81:latch", cc(1, 81, 0), kP2, {}},
+    {"QuickTapOfAControlChange", "", joined({cc(1, 80, 127), cc(1, 80, 0)}), kP1, {}},
+    {"QuickTapOfANote", "", joined({noteOn(1, 60, 100), noteOff(1, 60)}), kP1, {}},
+    {"QuickTapOfANoteOnVelocity0", "", joined({noteOn(10, 36, 90), noteOn(10, 36, 0)}), kP1, {}},
+    {"TwoTapsBeforeOneReading",
+     "",
+     joined({cc(1, 80, 127), cc(1, 80, 0), cc(1, 80, 127), cc(1, 80, 0)}),
+     kP1,
+     {}},
+    {"TwoProgramChangesBeforeOneReading", "", joined({program(1, 5), program(1, 5)}), kP1, {}},
+    {"HeldControlChange", "", cc(1, 80, 127), kP1, cc(1, 80, 0)},
+    {"HeldNote", "note:10:36;note:10:38", noteOn(10, 38, 90), kP2, noteOff(10, 38)},
+};
+const std::int64_t kReadingDelays[] = {1, 10, 40, 59, 60, 61, 100, 250, 500, 1000, 2000};
+
+class MidiPedalLatch : public MidiPedalPortTest,
+                       public ::testing::WithParamInterface<std::tuple<LatchCase, std::int64_t>> {};
+
+TEST_P(MidiPedalLatch, TheNextReadingSeesThePressOnceWhateverItsDelay) {
+    const auto& [latchCase, delay] = GetParam();
+    ASSERT_TRUE(port_.setAssignment(QString::fromLatin1(latchCase.assignment)));
+    openPedals();
+    EXPECT_EQ(statusAt(1000), kOpen);
+    sendAt(1000, latchCase.press);
+    EXPECT_EQ(statusAt(1000 + delay), latchCase.pedal) << "the press itself";
+    if (!latchCase.release.empty()) {
+        EXPECT_EQ(statusAt(1000 + delay + 1), latchCase.pedal) << "held";
+        EXPECT_EQ(statusAt(1000 + 2 * delay), latchCase.pedal) << "held";
+        sendAt(1000 + 2 * delay, latchCase.release);
+    }
+    EXPECT_EQ(statusAt(1000 + 2 * delay + 1), kOpen) << "the release";
+    EXPECT_EQ(statusAt(1000 + 3 * delay + 2), kOpen) << "seen once";
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndDelays, MidiPedalLatch,
+                         ::testing::Combine(::testing::ValuesIn(kLatchCases),
+                                            ::testing::ValuesIn(kReadingDelays)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "ms";
+                         });
+
+TEST_F(MidiPedalPortTest, APressNotYetShownGoesWithTheLettingGoOfThePedals) {
+    struct Case {
+        const char* name;
+        std::function<void()> letGo;
+    };
+    const Case cases[] = {
+        {"learning", [this] { port_.startLearning(); }},
+        {"new assignment", [this] { ASSERT_TRUE(port_.setAssignment(QString())); }},
+        {"closed and opened again",
+         [this] {
+             port_.close();
+             openPedals();
+         }},
+    };
+    for (const Case& c : cases) {
+        openPedals();
+        sendAt(0, program(1, 5));
+        c.letGo();
+        EXPECT_EQ(port_.readStatus(), kOpen) << c.name;
+        port_.cancelLearning();
+        sendAt(100, program(1, 5));
+        EXPECT_EQ(port_.readStatus(), kP1) << c.name << ": later presses count";
+        port_.close();
+    }
+}
+
+// The device's thread sends a tap whenever the last one has been seen; the reading thread sees
+// every tap once, with no lost and no doubled press, on the real threads of a show.
+TEST(MidiPedalPortThreads, EveryTapSentFromTheDeviceThreadIsSeenOnce) {
+    FakeMidiSystem system;
+    system.names = {QStringLiteral("Pedaliera")};
+    MidiPedalPort port(std::make_unique<FakeMidiInputs>(system));
+    ASSERT_EQ(port.open(QStringLiteral("MIDI: Pedaliera"), {}), 1);
+    constexpr int kTaps = 500;
+    std::atomic<int> seen{0};
+    std::atomic<bool> stop{false};
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::thread device([&] {
+        for (int tap = 1; tap <= kTaps && !stop.load(); ++tap) {
+            system.send(joined({cc(1, 80, 127), cc(1, 80, 0)}));
+            while (seen.load() < tap && !stop.load()) {
+                std::this_thread::yield();
+            }
+        }
+    });
+    int wrong = 0;
+    bool down = false;
+    while (seen.load() < kTaps && std::chrono::steady_clock::now() < limit) {
+        const int status = port.readStatus();
+        const bool pedal = (status & port_status::kPedal1) != 0;
+        wrong += (status & ~kP1) != 0 ? 1 : 0;
+        if (pedal && !down) {
+            seen.fetch_add(1);
+        }
+        down = pedal;
+    }
+    stop.store(true);
+    device.join();
+    EXPECT_EQ(seen.load(), kTaps);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(port.readStatus(), kOpen) << "no press left over";
+}
 
 // Learning: the device's messages, then when learning ends and what it learned.
 struct LearnCase {
