@@ -74,6 +74,18 @@ void WorkingCopy::copyTemplate() {
 }
 
 void WorkingCopy::copyFrom(const QString& archive) {
+    copyStaged(stage(archive));
+}
+
+bool WorkingCopy::needsConversion(const QString& archive) {
+    return detectArchiveFormat(archive) == ArchiveFormat::Jet;
+}
+
+QString WorkingCopy::convertedPath() const {
+    return filePath(QStringLiteral("convertito.vdr"));
+}
+
+QString WorkingCopy::stage(const QString& archive) {
     switch (detectArchiveFormat(archive)) {
         case ArchiveFormat::Missing:
             throw ArchiveError(QStringLiteral("Il file %1 non esiste.").arg(archive));
@@ -82,9 +94,7 @@ void WorkingCopy::copyFrom(const QString& archive) {
                 QStringLiteral("Il file %1 non è un archivio di canzoni.").arg(archive));
         case ArchiveFormat::Sqlite:
             requireSqliteArchive(archive);
-            copy(archive, path());
-            addListIndexes();
-            return;
+            return archive;
         case ArchiveFormat::Jet:
             break;
     }
@@ -94,16 +104,32 @@ void WorkingCopy::copyFrom(const QString& archive) {
                 .arg(archive));
     }
     // Converted beside the working copy first, so that a failure leaves the working copy whole.
-    const QString converted = filePath(QStringLiteral("convertito.vdr"));
+    const QString converted = convertedPath();
     files_.remove(converted);
     try {
         converter_(archive, converted);
-        copy(converted, path());
     } catch (...) {
         files_.remove(converted);
         throw;
     }
-    files_.remove(converted);
+    return converted;
+}
+
+void WorkingCopy::copyStaged(const QString& staged) {
+    try {
+        copy(staged, path());
+    } catch (...) {
+        discardStaged(staged);
+        throw;
+    }
+    discardStaged(staged);
+    addListIndexes();
+}
+
+void WorkingCopy::discardStaged(const QString& staged) {
+    if (staged == convertedPath()) {
+        files_.remove(staged);
+    }
 }
 
 void WorkingCopy::addListIndexes() {

@@ -48,6 +48,20 @@ public:
     // Copies a user's archive over the working copy. An archive of the older format is
     // converted; a file that is not an archive is refused and nothing is replaced.
     void copyFrom(const QString& archive);
+
+    // copyFrom() in two halves, so that the slow one can run while the lists still show the
+    // working copy (and on another thread):
+    // Whether opening `archive` means converting it, which takes long.
+    static bool needsConversion(const QString& archive);
+    // Checks `archive` and converts one of the older format into a file beside the working copy;
+    // touches neither the working copy nor any connection. Returns the file that copyStaged()
+    // copies over the working copy.
+    QString stage(const QString& archive);
+    // Copies what stage() gave over the working copy. A converted file is removed afterwards,
+    // whether the copy succeeded or not.
+    void copyStaged(const QString& staged);
+    // Removes what stage() made, when the working copy is not replaced after all.
+    void discardStaged(const QString& staged);
     // Copies the working copy over a user's file.
     void copyTo(const QString& target);
     // Writes a compacted copy of the working copy to "compact.vdr" and copies it over the working
@@ -56,6 +70,7 @@ public:
 
 private:
     void addListIndexes();
+    QString convertedPath() const;
     void copy(const QString& from, const QString& to);
 
     FileSystem& files_;

@@ -6,6 +6,7 @@
 #include "components/real/event_loop_timer.h"
 #include "components/real/system_clock.h"
 #include "components/ui/desktop_launcher.h"
+#include "components/ui/qt_background_work.h"
 #include "components/ui/qt_user_dialogs.h"
 #include "player/core/program_title.h"
 #include "player/shell/audio_window.h"
@@ -61,6 +62,9 @@ int main(int argc, char* argv[]) {
     window.setAudioDescription(engine.description());
     vandrelo::Player player(devices, folders, settingsFile, window);
     window.attach(player);
+    // Archives of the older format are converted while the pedal and the songs go on.
+    vandrelo::QtBackgroundWork backgroundWork;
+    player.archiveOpening().setBackgroundWork(&backgroundWork);
     port->midi().setAssignment(player.portChoice().read().midiAssignment);
     window.setPedalPorts(port.get());
     switch (player.load()) {

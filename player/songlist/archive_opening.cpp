@@ -4,13 +4,28 @@
 #include "archive/archive_files.h"
 #include "archive/working_copy.h"
 #include "common/paths.h"
+#include "components/background_work.h"
 #include "components/files.h"
 #include "components/user_dialogs.h"
 #include "player/core/player_values.h"
 #include "player/core/program_title.h"
 #include "player/songlist/song_list.h"
 
+#include <exception>
+
 namespace vandrelo {
+
+// Marks a command under way for as long as it runs, however it ends.
+class ArchiveOpening::Busy {
+public:
+    explicit Busy(bool& busy) : busy_(busy) { busy_ = true; }
+    ~Busy() { busy_ = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    bool& busy_;
+};
 
 ArchiveOpening::ArchiveOpening(SongList& songList, PlayerValues& values, FileSystem& files,
                                UserDialogs& dialogs, View& view)
@@ -20,25 +35,63 @@ bool ArchiveOpening::isArchiveName(const QString& path) {
     return fileNamePart(path).right(3).toUpper() == QStringLiteral("VDR");
 }
 
+QString ArchiveOpening::conversionCaption(const QString& path) {
+    return QStringLiteral("Conversione dell'archivio %1 in corso…").arg(fileNamePart(path));
+}
+
+void ArchiveOpening::refuse(const QString& message) {
+    dialogs_.message(
+        {message, kPlayerMessageTitle, MessageIcon::Exclamation, MessageButtons::Ok, 0});
+}
+
+QString ArchiveOpening::stage(const QString& path) {
+    if (backgroundWork_ == nullptr || !WorkingCopy::needsConversion(path)) {
+        return workingCopy_->stage(path);
+    }
+    QString staged;
+    try {
+        backgroundWork_->run(conversionCaption(path),
+                             [this, &path, &staged] { staged = workingCopy_->stage(path); });
+    } catch (const ArchiveError&) {
+        throw;
+    } catch (const std::exception&) {
+        // Whatever else broke on the way (no thread to be had, no memory) ends the command alike.
+        throw ArchiveError(QStringLiteral("Impossibile aprire l'archivio %1.").arg(path));
+    }
+    return staged;
+}
+
 bool ArchiveOpening::reopen() {
     const QString path = values_.archivePath;
     if (path.isEmpty() || files_.lookup(path).isEmpty() || workingCopy_ == nullptr) {
         return false;
     }
-    // The file is checked (and an older archive converted) before the working copy is replaced:
-    // a file that is not an archive leaves the list as it was.
-    const QList<Connection*> released =
-        workingCopy_->release({&songList_.data1(), &songList_.data2()});
+    // The file is checked (and an older archive converted) before the working copy is released:
+    // meanwhile the lists show it as before, and a file that is not an archive leaves them so.
+    QString staged;
     try {
-        workingCopy_->copyFrom(path);
+        staged = stage(path);
     } catch (const ArchiveError& error) {
-        for (Connection* connection : released) {
+        refuse(error.message());
+        return false;
+    }
+    QList<Connection*> onWorkingCopy;
+    for (Connection* connection : {&songList_.data1(), &songList_.data2()}) {
+        if (connection->database() == workingCopy_->path()) {
+            onWorkingCopy << connection;
+        }
+    }
+    try {
+        workingCopy_->release(onWorkingCopy);
+        workingCopy_->copyStaged(staged);
+    } catch (const ArchiveError& error) {
+        workingCopy_->discardStaged(staged);
+        for (Connection* connection : std::as_const(onWorkingCopy)) {
             connection->setDatabase(workingCopy_->path());
         }
         songList_.aggiornaDBG();
         songList_.aggiornaDBG2();
-        dialogs_.message({error.message(), kPlayerMessageTitle, MessageIcon::Exclamation,
-                          MessageButtons::Ok, 0});
+        refuse(error.message());
         return false;
     }
     songList_.data1().setDatabase(workingCopy_->path());
@@ -50,6 +103,10 @@ bool ArchiveOpening::reopen() {
 }
 
 void ArchiveOpening::apri() {
+    if (busy_) {
+        return;
+    }
+    const Busy busy(busy_);
     if (workingCopy_ != nullptr) {
         try {
             workingCopy_->resetScratch();
@@ -67,6 +124,10 @@ void ArchiveOpening::apri() {
 }
 
 void ArchiveOpening::drop(const QStringList& paths) {
+    if (busy_) {
+        return;
+    }
+    const Busy busy(busy_);
     for (const QString& path : paths) {
         if (!isArchiveName(path)) {
             continue;
@@ -79,6 +140,10 @@ void ArchiveOpening::drop(const QStringList& paths) {
 }
 
 void ArchiveOpening::aggiorna() {
+    if (busy_) {
+        return;
+    }
+    const Busy busy(busy_);
     reopen();
 }
 

@@ -4,6 +4,8 @@
 
 namespace vandrelo {
 
+class BackgroundWork;
+class Connection;
 class FileSystem;
 class SongList;
 class SongListView;
@@ -14,6 +16,10 @@ struct PlayerValues;
 // Opening an archive in the player: by the file dialog, by dropping files, or reloading the last
 // one. The archive is copied over the working copy and the lists show it with the sources they
 // had.
+//
+// An archive of the older format is converted first, in the background when a BackgroundWork is
+// given: the lists go on showing the working copy and the pedal goes on playing it until the
+// converted archive is ready. Meanwhile the commands that open an archive are refused.
 class ArchiveOpening {
 public:
     // What the commands show besides the lists.
@@ -28,6 +34,8 @@ public:
                    UserDialogs& dialogs, View& view);
 
     void setWorkingCopy(WorkingCopy* workingCopy) { workingCopy_ = workingCopy; }
+    // Without one, a conversion runs in the caller's thread.
+    void setBackgroundWork(BackgroundWork* backgroundWork) { backgroundWork_ = backgroundWork; }
 
     // "Apri"
     void apri();
@@ -38,9 +46,19 @@ public:
     // Whether a dropped file is taken as an archive.
     static bool isArchiveName(const QString& path);
 
+    // A command is opening an archive (converting one, maybe, while the events go on).
+    bool busy() const { return busy_; }
+
+    static QString conversionCaption(const QString& path);
+
 private:
+    class Busy;
+
     // The reopening steps on ArchivePath; false when they stopped before replacing anything.
     bool reopen();
+    // Checks the archive and converts it if it is of the older format; the file to copy.
+    QString stage(const QString& path);
+    void refuse(const QString& message);
 
     SongList& songList_;
     PlayerValues& values_;
@@ -48,6 +66,8 @@ private:
     UserDialogs& dialogs_;
     View& view_;
     WorkingCopy* workingCopy_ = nullptr;
+    BackgroundWork* backgroundWork_ = nullptr;
+    bool busy_ = false;
 };
 
 }  // namespace vandrelo

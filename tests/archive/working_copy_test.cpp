@@ -184,5 +184,40 @@ TEST_F(WorkingCopies, OlderFormatIsConvertedOrRefusedWithoutAConverter) {
     EXPECT_FALSE(QFile::exists(copy.filePath(QStringLiteral("convertito.vdr"))));
 }
 
+// The slow half of opening converts beside the working copy, so that the lists go on showing it
+// whole until the quick half copies the result over it.
+TEST_F(WorkingCopies, StagingAnOlderArchiveLeavesTheWorkingCopyAndItsListsAlone) {
+    TempFolder other;
+    QByteArray jet(4096, '\0');
+    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
+    const QString old = other.write(QStringLiteral("Songs.mdb"), jet);
+    EXPECT_TRUE(WorkingCopy::needsConversion(old));
+    EXPECT_FALSE(WorkingCopy::needsConversion(archive));
+    copy.setConverter([&](const QString&, const QString& to) { QFile::copy(archive, to); });
+    const QByteArray before = TempFolder::read(copy.path());
+    const QString converted = copy.filePath(QStringLiteral("convertito.vdr"));
+
+    const QString staged = copy.stage(old);
+    EXPECT_EQ(staged, converted);
+    EXPECT_EQ(TempFolder::read(copy.path()), before);
+    EXPECT_EQ(list.database(), copy.path());
+    list.refresh();
+    EXPECT_EQ(list.recordSet().count(), 0);
+
+    const QList<Connection*> released = copy.release({&list});
+    copy.copyStaged(staged);
+    EXPECT_FALSE(QFile::exists(converted));
+    copy.reopen(released);
+    EXPECT_EQ(list.recordSet().count(), 2);
+
+    // An archive of the current format is only checked: it is copied from where it is.
+    EXPECT_EQ(copy.stage(archive), archive);
+    copy.discardStaged(archive);
+    EXPECT_TRUE(QFile::exists(archive));
+    // A conversion that is not wanted after all leaves nothing behind.
+    copy.discardStaged(copy.stage(old));
+    EXPECT_FALSE(QFile::exists(converted));
+}
+
 }  // namespace
 }  // namespace vandrelo
