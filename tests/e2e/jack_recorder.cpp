@@ -11,7 +11,10 @@
 //   full SECONDS                   the memory for MAX_SECONDS is used up
 //   lost                           the server went away
 //
-// Times are in the recording's own frames, from its first one. On SIGINT or SIGTERM it writes the
+// Times are in the recording's own frames, from its first one: the cycles the recorder was given,
+// one after the other, and not the server's clock, which on a loaded machine skips the cycles
+// its graph overran (and reports them unevenly to the clients). A song's length in the recording
+// is then what the player played of it. On SIGINT or SIGTERM it writes the
 // recording (four float channels: songs left and right, click left and right) and ends.
 //
 //   e2e_jack_record OUT.wav MAX_SECONDS QUIET_SECONDS TONES CLICK_HZ SONG_L SONG_R CLICK_L CLICK_R

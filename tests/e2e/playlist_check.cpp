@@ -24,14 +24,18 @@ namespace {
 
 using namespace vandrelo::e2e;
 
-// How much longer than its file a song may be heard. A 200 ms stall of the server freezes the
-// frames of every client alike, so in the recording's frames a sound engine loses nothing; but
-// after the stall the server runs the cycles it missed back to back, and an engine whose decoder
-// cannot fill them at once plays silence for at most the stall's length. The rest covers the
-// 10 ms grain at either end, the fades of the test files, and a short dropout on a loaded machine.
-constexpr double kLongerAtMost = 0.40;
-// How much shorter: only the grain and the fades. A song that loses more lost part of its sound.
+// A song's sound is its span in the recording less the silence inside it. A 200 ms stall of the
+// server stops every client alike, so in the recording's frames a sound engine loses nothing;
+// after the stall, and on a loaded machine, an engine whose decoder falls behind plays short
+// silences, which lengthen the span but not the sound. The sound may be shorter than its file
+// only by the 10 ms grain and the fades of the test files: more is sound lost (a song cut short,
+// or skipped ahead).
 constexpr double kShorterAtMost = 0.10;
+// Longer: the grain, and dropouts of a few milliseconds that leave a window to the song's tone.
+constexpr double kLongerAtMost = 0.50;
+// Silence inside one song: a stall's worth and the dropouts of a loaded machine, but not a
+// player that stood still.
+constexpr double kSilenceInsideAtMost = 1.0;
 // From the end of one song to the start of the next: the polling tick that sees the end (40 ms
 // by default), loading the file, and a loaded machine.
 constexpr double kHandoverAtMost = 2.0;
@@ -124,57 +128,78 @@ int main(int argc, char** argv) {
         songs.add(label);
         tonesOnClick += dominantTone(click) != kSilence ? 1 : 0;
     }
+    const bool playingAtEnd =
+        songs.open() && songs.windows() - songs.open()->last <= kMaxGapWindows;
     songs.finish();
     clicks.finish();
     clicksOnSongs.finish();
     std::printf("recording of %s\n",
                 seconds(static_cast<double>(channels.songs.size()) / channels.rate).c_str());
 
-    // The songs.
-    const std::vector<Stretch>& heard = songs.closed();
+    // The songs: stretches of one tone with silence between them are one song with a dropout.
+    std::vector<Stretch> heard;
+    for (const Stretch& s : songs.closed()) {
+        if (!heard.empty() && heard.back().tone == s.tone) {
+            Stretch& song = heard.back();
+            song.gapWindows += s.gapWindows + (s.first - song.last - 1);
+            song.mixedWindows += s.mixedWindows;
+            song.last = s.last;
+        } else {
+            heard.push_back(s);
+        }
+    }
+    const auto sound = [](const Stretch& s) { return s.seconds() - windowSeconds(s.gapWindows); };
     for (const Stretch& s : heard) {
         const ToneSpec& tone = tones[s.tone];
-        std::printf("song %g Hz: %s to %s, %s (file %s), gaps %ld ms\n", tone.frequency,
-                    seconds(windowSeconds(s.first)).c_str(),
-                    seconds(windowSeconds(s.last + 1)).c_str(), seconds(s.seconds()).c_str(),
+        std::printf("song %g Hz: %s to %s, sound %s (file %s), silent inside %ld ms\n",
+                    tone.frequency, seconds(windowSeconds(s.first)).c_str(),
+                    seconds(windowSeconds(s.last + 1)).c_str(), seconds(sound(s)).c_str(),
                     seconds(tone.seconds).c_str(), s.gapWindows * 10);
     }
+    // Each song of the list in turn against what was heard: a song missing from the order was
+    // skipped, one heard out of its turn was repeated or came back.
+    std::size_t j = 0;
+    const Stretch* previous = nullptr;
     for (std::size_t i = 0; i < tones.size(); ++i) {
-        if (i >= heard.size()) {
-            fault("song " + std::to_string(i + 1) + " (" + std::to_string(int(tones[i].frequency)) +
-                  " Hz) was never heard");
+        const std::string name = "song " + std::to_string(i + 1) + " (" +
+                                 std::to_string(int(tones[i].frequency)) + " Hz)";
+        while (j < heard.size() && heard[j].tone < static_cast<int>(i)) {
+            fault("song " + std::to_string(heard[j].tone + 1) + " heard again at " +
+                  seconds(windowSeconds(heard[j].first)));
+            ++j;
+        }
+        if (j >= heard.size() || heard[j].tone != static_cast<int>(i)) {
+            fault(name + " was never heard");
+            previous = nullptr;
             continue;
         }
-        const Stretch& s = heard[i];
-        if (s.tone != static_cast<int>(i)) {
-            fault("song " + std::to_string(i + 1) + " should be " +
-                  std::to_string(int(tones[i].frequency)) + " Hz, heard " +
-                  std::to_string(int(tones[s.tone].frequency)) + " Hz at " +
-                  seconds(windowSeconds(s.first)));
-            continue;
-        }
-        const double difference = s.seconds() - tones[i].seconds;
+        const Stretch& s = heard[j++];
+        const double difference = sound(s) - tones[i].seconds;
         if (difference < -kShorterAtMost) {
-            fault("song " + std::to_string(i + 1) + " cut short: heard " + seconds(s.seconds()) +
-                  " of " + seconds(tones[i].seconds));
+            fault(name + " cut short: heard " + seconds(sound(s)) + " of " +
+                  seconds(tones[i].seconds));
         } else if (difference > kLongerAtMost) {
-            fault("song " + std::to_string(i + 1) + " heard for " + seconds(s.seconds()) +
-                  ", its file lasts " + seconds(tones[i].seconds));
+            fault(name + " heard for " + seconds(sound(s)) + ", its file lasts " +
+                  seconds(tones[i].seconds));
         }
-        if (i > 0 && heard[i - 1].tone == static_cast<int>(i) - 1) {
-            const double handover = windowSeconds(s.first) - windowSeconds(heard[i - 1].last + 1);
+        if (windowSeconds(s.gapWindows) > kSilenceInsideAtMost) {
+            fault(name + " fell silent for " + seconds(windowSeconds(s.gapWindows)) +
+                  " while it played");
+        }
+        if (previous != nullptr) {
+            const double handover = windowSeconds(s.first) - windowSeconds(previous->last + 1);
             if (handover > kHandoverAtMost) {
-                fault("song " + std::to_string(i + 1) + " began " + seconds(handover) +
-                      " after the previous ended");
+                fault(name + " began " + seconds(handover) + " after the previous ended");
             }
         }
+        previous = &s;
     }
-    for (std::size_t i = tones.size(); i < heard.size(); ++i) {
+    for (; j < heard.size(); ++j) {
         fault(
-            "a song played after the last: " + std::to_string(int(tones[heard[i].tone].frequency)) +
-            " Hz at " + seconds(windowSeconds(heard[i].first)));
+            "a song played after the last: " + std::to_string(int(tones[heard[j].tone].frequency)) +
+            " Hz at " + seconds(windowSeconds(heard[j].first)));
     }
-    if (songs.open()) {
+    if (playingAtEnd) {
         fault("the recording ended while a song still played");
     }
     if (mixed > kMixedAllowed) {
