@@ -1,12 +1,16 @@
 #include "settings/settings_dialog.h"
 
 #include "common/text_rules.h"
+#include "components/audio_output.h"
 #include "components/files.h"
 #include "components/user_dialogs.h"
 #include "settings/settings_codec.h"
+#include "settings/side_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vandrelo {
@@ -18,6 +22,7 @@ const std::array<bool, kOptionalColumnCount> kDefaultColumns{true,  true,  true,
                                                              false, false, true};
 const std::array<double, kWidthColumnCount> kDefaultWidths{170, 55, 41, 40, 40, 100, 100, 100};
 const QString kRoot = QStringLiteral("/");
+const QString kConfigTitle = QStringLiteral("Sorvanta: Configurazione");
 
 QString withSeparator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -35,12 +40,14 @@ const QList<BeatsEntry>& beatsEntries() {
 }
 
 SettingsDialog::SettingsDialog(SettingsRecord& settings, int& selectedPathSlot, SettingsFile& file,
-                               FileSystem& files, UserDialogs& dialogs, SettingsHost& host)
+                               FileSystem& files, UserDialogs& dialogs, AudioOutput& audio,
+                               SettingsHost& host)
     : settings_(settings),
       selectedPathSlot_(selectedPathSlot),
       file_(file),
       files_(files),
       dialogs_(dialogs),
+      audio_(audio),
       host_(host) {}
 
 void SettingsDialog::refreshView() {
@@ -101,6 +108,7 @@ void SettingsDialog::load() {
         }
     }
     state_.portText = settings_.lptPort;
+    loadClick();
     refreshView();
 }
 
@@ -239,6 +247,8 @@ void SettingsDialog::applica() {
     settings_.stripBack = WinColor(state_.colours.at(2));
     settings_.stripFore = WinColor(state_.colours.at(3));
     host_.applyGridLook();
+    audio_.setClickOutput(clickOutputInForce());
+    audio_.setClickLevel(state_.clickLevel);
 }
 
 void SettingsDialog::clickQuarti(const QString& entryText) {
@@ -288,6 +298,77 @@ void SettingsDialog::portChanged(const QString& text) {
     }
 }
 
+SideFile SettingsDialog::station() const {
+    return stationFile(QFileInfo(file_.path()).absolutePath());
+}
+
+void SettingsDialog::loadClick() {
+    clickOutputPicked_ = false;
+    clickLevelChanged_ = false;
+    state_.clickOutputs = audio_.clickOutputs();
+    // A remembered output that is back (plugged in after the start) is shown, and taken at the
+    // close; one that is still missing leaves the output in force, the default.
+    const QString remembered = station().value(station_key::kClickOutput);
+    state_.clickOutput =
+        state_.clickOutputs.contains(remembered) ? remembered : audio_.clickOutput();
+    state_.clickLevel = audio_.clickLevel();
+}
+
+QString SettingsDialog::clickOutputInForce() const {
+    if (!clickOutputPicked_) {
+        const QString remembered = station().value(station_key::kClickOutput);
+        if (!remembered.isEmpty()) {
+            return remembered;
+        }
+    }
+    return state_.clickOutput;
+}
+
+void SettingsDialog::chooseClickOutput(const QString& choice) {
+    if (state_.clickOutputs.contains(choice)) {
+        state_.clickOutput = choice;
+        clickOutputPicked_ = true;
+    }
+}
+
+void SettingsDialog::setClickLevel(int percent) {
+    state_.clickLevel = std::clamp(percent, 0, 100);
+    clickLevelChanged_ = true;
+}
+
+void SettingsDialog::rememberClick() {
+    if (!clickOutputPicked_ && !clickLevelChanged_) {
+        return;  // an untouched default is not pinned, a remembered choice not overwritten
+    }
+    const SideFile file = station();
+    QMap<QString, QString> values = file.read();
+    if (clickOutputPicked_) {
+        values.insert(station_key::kClickOutput, state_.clickOutput);
+    }
+    if (clickLevelChanged_) {
+        values.insert(station_key::kClickLevel, QString::number(state_.clickLevel));
+    }
+    if (!file.write(values)) {
+        dialogs_.message({QStringLiteral("Impossibile salvare l'uscita e il livello del click nel "
+                                         "file %1. Valgono fino alla chiusura del programma.")
+                              .arg(QDir::toNativeSeparators(file.path())),
+                          kConfigTitle, MessageIcon::Exclamation, MessageButtons::Ok, 0});
+    }
+}
+
+void SettingsDialog::applyRememberedClick() {
+    const QMap<QString, QString> values = station().read();
+    const QString choice = values.value(station_key::kClickOutput);
+    if (!choice.isEmpty()) {
+        audio_.setClickOutput(choice);
+    }
+    bool isNumber = false;
+    const int level = values.value(station_key::kClickLevel).trimmed().toInt(&isNumber);
+    if (isNumber) {
+        audio_.setClickLevel(std::clamp(level, 0, 100));
+    }
+}
+
 void SettingsDialog::salvadati() {
     if (!loaded_) {
         return;
@@ -297,9 +378,9 @@ void SettingsDialog::salvadati() {
         settings_.columnShown.at(i) = ProgramValue::number(state_.columns.at(i) ? -1 : 0);
     }
     if (const std::optional<QString> failure = file_.write(writeSettings(settings_))) {
-        dialogs_.message({*failure, QStringLiteral("Sorvanta: Configurazione"),
-                          MessageIcon::Exclamation, MessageButtons::Ok, 0});
+        dialogs_.message({*failure, kConfigTitle, MessageIcon::Exclamation, MessageButtons::Ok, 0});
     }
+    rememberClick();
     loaded_ = false;
     host_.completeStart();
     if (view_ != nullptr) {

@@ -12,7 +12,9 @@
 
 namespace vandrelo {
 
+class AudioOutput;
 class FileSystem;
+class SideFile;
 class UserDialogs;
 
 // What the settings dialog changes on the running player.
@@ -79,10 +81,14 @@ public:
         bool waveBold = false;
         int boldMp3 = -1;  // the MP3 label shown bold, -1 none
         QString chosenFolder;
+        // Where the metronome click goes and how loud, as this computer remembers them.
+        QStringList clickOutputs;
+        QString clickOutput;
+        int clickLevel = 100;
     };
 
     SettingsDialog(SettingsRecord& settings, int& selectedPathSlot, SettingsFile& file,
-                   FileSystem& files, UserDialogs& dialogs, SettingsHost& host);
+                   FileSystem& files, UserDialogs& dialogs, AudioOutput& audio, SettingsHost& host);
 
     void setView(SettingsDialogView* view) { view_ = view; }
     // Expires when the dialog's state goes away; a window that may outlive it checks this first.
@@ -114,6 +120,12 @@ public:
         state_.columns.at(static_cast<size_t>(index)) = ticked;
     }
     void setQuartiText(const QString& text) { state_.quartiText = text; }
+    // The performer's choices for the click; they act at "Applica" and at the close.
+    void chooseClickOutput(const QString& choice);
+    void setClickLevel(int percent);
+
+    // At startup: the click output and level this computer remembers go to the sound output.
+    void applyRememberedClick();
 
     // Closing in any way: applies and saves, then removes the dialog.
     void salvadati();
@@ -122,16 +134,25 @@ private:
     void refreshView();
     void setPathCaptions();
     QString folderOrRoot(const QString& folder) const;
+    SideFile station() const;
+    void loadClick();
+    QString clickOutputInForce() const;
+    void rememberClick();
 
     SettingsRecord& settings_;
     int& selectedPathSlot_;
     SettingsFile& file_;
     FileSystem& files_;
     UserDialogs& dialogs_;
+    AudioOutput& audio_;
     SettingsHost& host_;
     SettingsDialogView* view_ = nullptr;
     State state_;
     bool loaded_ = false;
+    // What the performer touched in this opening; only that is written to the station file, so a
+    // remembered output that is unplugged today is kept until another one is picked.
+    bool clickOutputPicked_ = false;
+    bool clickLevelChanged_ = false;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 

@@ -32,7 +32,7 @@ Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& sett
       keys_(songList_, devices.clock, KeyActions{}),
       shell_(settings_, devices.files, devices.dialogs, devices.launcher, folders_.executable),
       settingsDialog_(settings_, values_.selectedPathSlot, settingsFile, devices.files,
-                      devices.dialogs, *this),
+                      devices.dialogs, devices.audioOutput, *this),
       portChoice_(QFileInfo(settingsFile.path()).absolutePath()) {
     diagnostics_ = std::make_unique<Diagnostics>(devices_.io1, playback_, values_, settings_);
     playbackControl_ = std::make_unique<Playback>(devices_, timers_, playback_, values_, settings_,
@@ -99,6 +99,7 @@ Player::Start Player::load() {
     playback_ = PlaybackState{};
     settings_.lptPort = QStringLiteral("LPT1:");
     restoreRememberedPort();
+    settingsDialog_.applyRememberedClick();
     playback_.lastEventTime = devices_.clock.secondsSinceMidnight();
     settings_.metroFreq = ProgramValue::number(5000);
     settings_.metroLength = ProgramValue::number(50);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStorageInfo>
 #include <QTreeView>
 
@@ -141,7 +142,7 @@ void ImpspathWindow::createControls() {
     }
 
     auto* metronome = place(new QGroupBox(QStringLiteral("Metronomo Audio "), this),
-                            QStringLiteral("Frame2"), twipsRect(5340, 2340, 5040, 1380));
+                            QStringLiteral("Frame2"), twipsRect(5340, 2340, 5040, 2160));
     place(new QLabel(QStringLiteral("Frequenza (Hz):"), metronome),
           QStringLiteral("LabelFrequenza"), twipsRect(120, 330, 1500, 255));
     textFreq_ = place(new QLineEdit(QStringLiteral("0"), metronome), QStringLiteral("TextFreq"),
@@ -171,9 +172,10 @@ void ImpspathWindow::createControls() {
             [this](int index) { dialog_.clickQuarti(quarti_->itemText(index)); });
     connect(quarti_, &QComboBox::editTextChanged, this,
             [this](const QString& t) { dialog_.setQuartiText(t); });
+    createClickControls(metronome);
 
     auto* timers = place(new QGroupBox(QStringLiteral("Timer interni (mSec) "), this),
-                         QStringLiteral("Frame3"), twipsRect(5340, 3780, 5040, 1440));
+                         QStringLiteral("Frame3"), twipsRect(5340, 4560, 5040, 1440));
     const char* timerNames[] = {"TextPed", "TextMute", "TextBuffer", "TextIstrs"};
     const char* timerLabels[] = {"Risposta pedale:", "PreMute:", "Buffer:", "Antirimbalzo:"};
     for (int i = 0; i < 4; ++i) {
@@ -191,7 +193,7 @@ void ImpspathWindow::createControls() {
     }
 
     auto* port = place(new QGroupBox(QStringLiteral(" Porta Parallela "), this),
-                       QStringLiteral("Frame6"), twipsRect(5340, 5280, 5040, 780));
+                       QStringLiteral("Frame6"), twipsRect(5340, 6060, 5040, 780));
     place(new QLabel(QStringLiteral("Porta LPT collegata:"), port), QStringLiteral("LabelPorta"),
           twipsRect(120, 360, 1900, 255));
     combo1_ = place(new QComboBox(port), QStringLiteral("Combo1"), twipsRect(2100, 320, 2700, 315));
@@ -201,15 +203,40 @@ void ImpspathWindow::createControls() {
             [this](const QString& t) { dialog_.portChanged(t); });
 
     auto* apply = place(new QPushButton(QStringLiteral("Applica"), this), QStringLiteral("Applica"),
-                        twipsRect(5340, 6240, 1500, 450));
+                        twipsRect(5340, 7020, 1500, 450));
     connect(apply, &QPushButton::clicked, this, [this] { dialog_.applica(); });
     auto* defaults = place(new QPushButton(QStringLiteral("Default"), this),
-                           QStringLiteral("ComDefault"), twipsRect(6960, 6240, 1500, 450));
+                           QStringLiteral("ComDefault"), twipsRect(6960, 7020, 1500, 450));
     connect(defaults, &QPushButton::clicked, this, [this] { dialog_.parametribase(); });
     auto* exit = place(new QPushButton(QStringLiteral("Salva e Esci"), this),
-                       QStringLiteral("Esci"), twipsRect(8580, 6240, 1800, 450));
+                       QStringLiteral("Esci"), twipsRect(8580, 7020, 1800, 450));
     exit->setToolTip(QStringLiteral("Esce dalla impostazione delle Path."));
     connect(exit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void ImpspathWindow::createClickControls(QWidget* metronome) {
+    // The click goes to the performer's own output, apart from the songs; it is chosen here
+    // beside the rest of the metronome.
+    place(new QLabel(QStringLiteral("Uscita click:"), metronome),
+          QStringLiteral("LabelUscitaClick"), twipsRect(120, 1410, 1500, 255));
+    clickOutput_ = place(new QComboBox(metronome), QStringLiteral("UscitaClick"),
+                         twipsRect(1650, 1370, 3270, 315));
+    connect(clickOutput_, &QComboBox::activated, this,
+            [this](int index) { dialog_.chooseClickOutput(clickOutput_->itemText(index)); });
+    place(new QLabel(QStringLiteral("Livello click:"), metronome),
+          QStringLiteral("LabelLivelloClick"), twipsRect(120, 1780, 1500, 255));
+    clickLevel_ = place(new QSlider(Qt::Horizontal, metronome), QStringLiteral("LivelloClick"),
+                        twipsRect(1650, 1740, 2600, 315));
+    clickLevel_->setRange(0, 100);
+    clickLevel_->setSingleStep(1);
+    clickLevel_->setPageStep(10);
+    clickLevelValue_ = place(new QLabel(metronome), QStringLiteral("LabelLivelloClickValore"),
+                             twipsRect(4320, 1780, 600, 255));
+    clickLevelValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(clickLevel_, &QSlider::valueChanged, this, [this](int value) {
+        clickLevelValue_->setText(QString::number(value));
+        dialog_.setClickLevel(value);
+    });
 }
 
 void ImpspathWindow::fillDrives() {
@@ -224,11 +251,12 @@ void ImpspathWindow::fillDrives() {
 
 void ImpspathWindow::refresh() {
     const SettingsDialog::State& s = dialog_.state();
-    wave_->setText(s.waveCaption);
+    // A long folder keeps its own name in sight; the whole path is the tooltip.
     setBold(wave_, s.waveBold);
+    setElidedText(wave_, s.waveCaption);
     for (int i = 0; i < kMp3FolderCount; ++i) {
-        mp3_.at(static_cast<size_t>(i))->setText(s.mp3Captions.at(static_cast<size_t>(i)));
         setBold(mp3_.at(static_cast<size_t>(i)), s.boldMp3 == i);
+        setElidedText(mp3_.at(static_cast<size_t>(i)), s.mp3Captions.at(static_cast<size_t>(i)));
     }
     drive_->setVisible(s.chooserVisible);
     dir_->setVisible(s.chooserVisible);
@@ -273,6 +301,20 @@ void ImpspathWindow::refresh() {
         combo1_->addItems(s.ports);
     }
     combo1_->setEditText(s.portText);
+
+    const QSignalBlocker blockOutput(clickOutput_);
+    QStringList listed;
+    for (int i = 0; i < clickOutput_->count(); ++i) {
+        listed << clickOutput_->itemText(i);
+    }
+    if (listed != s.clickOutputs) {
+        clickOutput_->clear();
+        clickOutput_->addItems(s.clickOutputs);
+    }
+    clickOutput_->setCurrentIndex(clickOutput_->findText(s.clickOutput, Qt::MatchExactly));
+    const QSignalBlocker blockLevel(clickLevel_);
+    clickLevel_->setValue(s.clickLevel);
+    clickLevelValue_->setText(QString::number(s.clickLevel));
 }
 
 void ImpspathWindow::showFolder(const QString& folder) {

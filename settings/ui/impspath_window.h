@@ -13,6 +13,7 @@ class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSlider;
 class QTreeView;
 
 namespace vandrelo {
@@ -38,6 +39,7 @@ protected:
 
 private:
     void createControls();
+    void createClickControls(QWidget* metronome);
     void fillDrives();
 
     SettingsDialog& dialog_;
@@ -60,6 +62,9 @@ private:
     QComboBox* quarti_ = nullptr;
     std::array<QLineEdit*, 4> timers_{};
     QComboBox* combo1_ = nullptr;
+    QComboBox* clickOutput_ = nullptr;
+    QSlider* clickLevel_ = nullptr;
+    QLabel* clickLevelValue_ = nullptr;
 };
 
 }  // namespace vandrelo

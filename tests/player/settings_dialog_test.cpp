@@ -1,5 +1,6 @@
 #include "settings/settings_dialog.h"
 #include "settings/settings_codec.h"
+#include "settings/side_file.h"
 #include "tests/player/player_fixture.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,168 @@ TEST_F(SettingsDialogs, ClosingSavesAppliesAndSwitchesBackToTheTitleView) {
     EXPECT_TRUE(view.mainVisible);
     dialog().salvadati();  // a closed dialog does not save again
     EXPECT_EQ(view.viewEntries.size(), 7);
+}
+
+// The click's output and level: what this computer remembers in its station file, shown when the
+// dialog opens, applied to the sound output by "Applica" and by the close, and at every start.
+class ClickSettings : public PlayerFixture {
+protected:
+    const QString kSongs = QStringLiteral("Uscita dei brani");
+    const QString kNone = QStringLiteral("nessuna");
+    const QString kUsb = QStringLiteral("Scheda USB (canali 1-2)");
+
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        writeSettings(vandrelo::writeSettings(SettingsRecord{}));
+    }
+
+    SideFile station() const { return stationFile(configFolder()); }
+    void remember(const QMap<QString, QString>& values) { ASSERT_TRUE(station().write(values)); }
+    void start() {
+        ASSERT_EQ(player().load(), Player::Start::Ready);
+        dialog().open();
+    }
+    SettingsDialog& dialog() { return player().settingsDialog(); }
+    const SettingsDialog::State& shown() { return dialog().state(); }
+};
+
+TEST_F(ClickSettings, AStartAppliesTheRememberedValuesAndTheDialogShowsThem) {
+    remember(
+        {{station_key::kClickOutput, kNone}, {station_key::kClickLevel, QStringLiteral("35")}});
+    start();
+    EXPECT_EQ(audioOutput.clickOutput(), kNone);
+    EXPECT_EQ(audioOutput.clickLevel(), 35);
+    EXPECT_EQ(shown().clickOutputs, (QStringList{kSongs, kNone}));
+    EXPECT_EQ(shown().clickOutput, kNone);
+    EXPECT_EQ(shown().clickLevel, 35);
+}
+
+TEST_F(ClickSettings, NothingRememberedKeepsTheOutputAsItIs) {
+    audioOutput.setClickLevel(80);
+    start();
+    EXPECT_EQ(audioOutput.clickOutput(), kSongs);
+    EXPECT_EQ(audioOutput.clickLevel(), 80);
+    EXPECT_EQ(shown().clickOutput, kSongs);
+    EXPECT_EQ(shown().clickLevel, 80);
+}
+
+TEST_F(ClickSettings, RememberedLevelsAreKeptWithinTheScale) {
+    struct Case {
+        const char* text;
+        int level;
+    };
+    for (const Case& c : {Case{"0", 0}, Case{" 55 ", 55}, Case{"250", 100}, Case{"-3", 0},
+                          Case{"forte", 100}, Case{"", 100}}) {
+        remember({{station_key::kClickLevel, QString::fromLatin1(c.text)}});
+        audioOutput.setClickLevel(100);
+        dialog().applyRememberedClick();
+        EXPECT_EQ(audioOutput.clickLevel(), c.level) << c.text;
+    }
+}
+
+TEST_F(ClickSettings, SavingAppliesAtOnceAndWritesTheStationFileOnly) {
+    remember({{station_key::kWindow, QStringLiteral("10,20,800,600")}});
+    start();
+    dialog().chooseClickOutput(kNone);
+    dialog().setClickLevel(40);
+    EXPECT_EQ(audioOutput.clickOutput(), kSongs) << "held until applied";
+    EXPECT_EQ(audioOutput.clickLevel(), 100);
+    dialog().salvadati();
+    EXPECT_EQ(audioOutput.clickOutput(), kNone);
+    EXPECT_EQ(audioOutput.clickLevel(), 40);
+    EXPECT_EQ(station().read(),
+              (QMap<QString, QString>{{station_key::kClickOutput, kNone},
+                                      {station_key::kClickLevel, QStringLiteral("40")},
+                                      {station_key::kWindow, QStringLiteral("10,20,800,600")}}));
+    const QByteArray ini = settingsFile.read().value_or(QByteArray());
+    EXPECT_FALSE(ini.contains("nessuna"));
+    EXPECT_EQ(ini, vandrelo::writeSettings(player().settings())) << "its layout never changes";
+
+    // The next start of the program on this computer.
+    FakeAudioOutput nextOutput;
+    PlayerDevices withOutput{timers,       clock,        diskFiles, dialogs, launcher,  port,
+                             mediaPlayer1, mediaPlayer2, volume1,   loop,    clickTone, nextOutput};
+    testing::FakeAudioView otherView;
+    Player next(withOutput, PlayerFolders{programFolder(), {}, {}, {}}, settingsFile, otherView);
+    ASSERT_EQ(next.load(), Player::Start::Ready);
+    EXPECT_EQ(nextOutput.clickOutput(), kNone);
+    EXPECT_EQ(nextOutput.clickLevel(), 40);
+}
+
+TEST_F(ClickSettings, ApplicaAppliesWithoutWriting) {
+    start();
+    dialog().setClickLevel(60);
+    dialog().chooseClickOutput(kNone);
+    dialog().applica();
+    EXPECT_EQ(audioOutput.clickOutput(), kNone);
+    EXPECT_EQ(audioOutput.clickLevel(), 60);
+    EXPECT_TRUE(station().read().isEmpty());
+}
+
+TEST_F(ClickSettings, AChoiceTheOutputDoesNotOfferIsNoChoice) {
+    start();
+    dialog().chooseClickOutput(kUsb);
+    dialog().setClickLevel(130);
+    EXPECT_EQ(shown().clickOutput, kSongs);
+    EXPECT_EQ(shown().clickLevel, 100);
+    dialog().salvadati();
+    EXPECT_EQ(audioOutput.clickOutput(), kSongs);
+    EXPECT_EQ(station().value(station_key::kClickOutput), QString());
+}
+
+TEST_F(ClickSettings, ClosingWithoutTouchingTheClickChangesNothing) {
+    audioOutput.setClickOutput(kNone);
+    audioOutput.setClickLevel(70);
+    start();
+    dialog().setTimerText(0, QStringLiteral("25"));  // other settings change
+    dialog().parametribase();                        // and the defaults leave the click alone
+    EXPECT_EQ(shown().clickOutput, kNone);
+    EXPECT_EQ(shown().clickLevel, 70);
+    dialog().salvadati();
+    EXPECT_EQ(audioOutput.clickOutput(), kNone);
+    EXPECT_EQ(audioOutput.clickLevel(), 70);
+    EXPECT_FALSE(QFile::exists(station().path())) << "an untouched default is not pinned";
+}
+
+TEST_F(ClickSettings, AnUnpluggedOutputFallsBackButStaysRememberedUntilAnotherIsPicked) {
+    remember({{station_key::kClickOutput, kUsb}, {station_key::kClickLevel, QStringLiteral("70")}});
+    start();
+    EXPECT_EQ(audioOutput.clickOutput(), kSongs) << "not offered today: the default";
+    EXPECT_EQ(audioOutput.clickLevel(), 70);
+    EXPECT_EQ(shown().clickOutput, kSongs);
+    dialog().setClickLevel(50);
+    dialog().salvadati();
+    EXPECT_EQ(audioOutput.clickOutput(), kSongs);
+    EXPECT_EQ(station().value(station_key::kClickOutput), kUsb);
+    EXPECT_EQ(station().value(station_key::kClickLevel), QStringLiteral("50"));
+
+    // Plugged in again: the dialog shows it and its close takes it.
+    audioOutput.setClickOutputs({kSongs, kUsb, kNone});
+    dialog().open();
+    EXPECT_EQ(shown().clickOutput, kUsb);
+    dialog().salvadati();
+    EXPECT_EQ(audioOutput.clickOutput(), kUsb);
+
+    // The performer picks the default: that is what is remembered from now on.
+    dialog().open();
+    dialog().chooseClickOutput(kSongs);
+    dialog().salvadati();
+    EXPECT_EQ(audioOutput.clickOutput(), kSongs);
+    EXPECT_EQ(station().value(station_key::kClickOutput), kSongs);
+}
+
+TEST_F(ClickSettings, AStationFileThatCannotBeWrittenIsSaidAndTheChoiceStillActs) {
+    start();
+    ASSERT_TRUE(QDir().mkpath(station().path()));  // a folder where the file should be
+    dialog().chooseClickOutput(kNone);
+    dialog().salvadati();
+    EXPECT_EQ(audioOutput.clickOutput(), kNone);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().front().text,
+              QStringLiteral("Impossibile salvare l'uscita e il livello del click nel file %1. "
+                             "Valgono fino alla chiusura del programma.")
+                  .arg(QDir::toNativeSeparators(station().path())));
+    EXPECT_EQ(dialogs.messages().front().title, QStringLiteral("Sorvanta: Configurazione"));
 }
 
 }  // namespace
