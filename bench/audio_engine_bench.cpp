@@ -8,7 +8,8 @@
 //  2. loading a five-minute MP3: from setFileName to ready-to-play, and the longest a single
 //     call of the load sequence kept the calling (UI) thread;
 //  3. decoding throughput of the engine's MP3 path beside `mpg123 -t` on the same file;
-//  4. CPU of a running mix of two MP3s and a loop, as a fraction of real time.
+//  4. CPU of a running mix of two MP3s and a loop, as a fraction of real time, and of the same
+//     mix converted on its way out to a device at another rate.
 //
 // The test sounds are made with sox and lame in a temporary folder.
 
@@ -185,6 +186,7 @@ void jackLatency(const QString& song) {
         return;
     }
     AudioEngine engine;
+    engine.waitUntilProbed(20s);
     if (engine.outputInfo().backend != QStringLiteral("JACK")) {
         std::printf("%-44s   engine picked %s\n", "JACK dummy server",
                     qPrintable(engine.description()));
@@ -313,8 +315,9 @@ void throughput(const QString& longSong) {
 
 // ---------------------------------------------------------------------------------------------
 
-void mixLoad(const QString& songA, const QString& songB, const QString& loop, int seconds) {
-    OfflineAudioEngine engine(48000);
+void mixLoad(const QString& songA, const QString& songB, const QString& loop, int seconds,
+             int deviceRate) {
+    OfflineAudioEngine engine(48000, deviceRate);
     loadSequence(engine.mediaPlayer1(), songA, nullptr);
     loadSequence(engine.mediaPlayer2(), songB, nullptr);
     engine.mediaPlayer2().setVolume(-600);
@@ -329,14 +332,14 @@ void mixLoad(const QString& songA, const QString& songB, const QString& loop, in
     const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     QElapsedTimer wall;
     wall.start();
-    const int blocks = seconds * 48000 / 256;
+    const int blocks = seconds * deviceRate / 256;
     for (int block = 0; block < blocks; ++block) {
         engine.render(buffer.data(), 256);
     }
     const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    const double audio = static_cast<double>(blocks) * 256 / 48000;
+    const double audio = static_cast<double>(blocks) * 256 / deviceRate;
     std::printf("%-44s %8.2f %%  (%.2f s of CPU for %.0f s of audio)\n",
                 "whole process CPU / audio time (all threads)", 100.0 * process / audio, process,
                 audio);
@@ -386,6 +389,8 @@ int main(int argc, char* argv[]) {
         "\n4. CPU of a running mix: two MP3s (44.1 kHz, converted) and a loop on a 48 kHz engine, "
         "%d s\n",
         mixSeconds);
-    mixLoad(longSong, otherSong, loop, mixSeconds);
+    mixLoad(longSong, otherSong, loop, mixSeconds, 48000);
+    std::printf("\n   the same mix converted to a 44.1 kHz device on its way out\n");
+    mixLoad(longSong, otherSong, loop, mixSeconds, 44100);
     return 0;
 }

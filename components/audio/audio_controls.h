@@ -18,6 +18,7 @@ namespace vandrelo {
 namespace audio {
 class ClickVoice;
 class Feeder;
+class MixRate;
 class StreamVoice;
 class Track;
 }  // namespace audio
@@ -29,7 +30,8 @@ class Track;
 // One MP3 player of the engine.
 class AudioMediaPlayer final : public MediaPlayer {
 public:
-    AudioMediaPlayer(audio::StreamVoice& voice, audio::Feeder& feeder, int rate, bool realTime);
+    AudioMediaPlayer(audio::StreamVoice& voice, audio::Feeder& feeder, audio::MixRate& rate,
+                     bool realTime);
     ~AudioMediaPlayer() override;
 
     void play() override;
@@ -57,7 +59,7 @@ private:
 
     audio::StreamVoice& voice_;
     audio::Feeder& feeder_;
-    const int rate_;
+    audio::MixRate& rate_;
     const bool realTime_;
     mutable std::mutex mutex_;
     QString fileName_;
@@ -71,7 +73,7 @@ private:
 // The looping WAV voice of the engine.
 class AudioLoopSound final : public LoopSound {
 public:
-    AudioLoopSound(audio::StreamVoice& voice, audio::Feeder& feeder, int rate);
+    AudioLoopSound(audio::StreamVoice& voice, audio::Feeder& feeder, audio::MixRate& rate);
     ~AudioLoopSound() override;
 
     void start(const QString& path) override;
@@ -84,7 +86,7 @@ public:
 private:
     audio::StreamVoice& voice_;
     audio::Feeder& feeder_;
-    const int rate_;
+    audio::MixRate& rate_;
     mutable std::mutex mutex_;
     std::shared_ptr<audio::Track> track_;
     std::uint32_t generation_ = 0;
@@ -104,15 +106,16 @@ private:
 
 // The metronome click. With a real-time output, click() returns once the tone has been rendered
 // to its end (bounded by its length plus a margin of real time, so a stalled output cannot hold
-// the caller); with the offline engine, which has no time of its own, it returns at once.
+// the caller), wherever the click goes and also when it goes nowhere; with the offline engine,
+// which has no time of its own, it returns at once.
 class AudioClickTone final : public ClickTone {
 public:
-    AudioClickTone(audio::ClickVoice& voice, int rate, bool realTime);
+    AudioClickTone(audio::ClickVoice& voice, audio::MixRate& rate, bool realTime);
     void click(int frequencyHz, int milliseconds) override;
 
 private:
     audio::ClickVoice& voice_;
-    const int rate_;
+    audio::MixRate& rate_;
     const bool realTime_;
     std::mutex mutex_;
 };

@@ -10,7 +10,8 @@ namespace vandrelo::audio {
 
 namespace {
 
-// A PC speaker beep is loud but not full scale: it sits above the music without clipping it.
+// A PC speaker beep is loud but not full scale: at the full click level it sits above the music
+// without clipping it when both share an output.
 constexpr float kClickLevel = 0.5f;
 constexpr double kClickFadeSeconds = 0.002;
 
@@ -33,15 +34,16 @@ void ClickVoice::mix(float* bus, int frames) {
         // Anything older than the latest request is given up: its caller is released now.
         done_.store(latest - 1, std::memory_order_release);
         const Request& slot = requests_[latest % requests_.size()];
-        const double nyquist = rate_ / 2.0;
+        const int rate = rate_.load(std::memory_order_relaxed);
+        const double nyquist = rate / 2.0;
         const double frequency = std::clamp<double>(
             slot.frequencyHz.load(std::memory_order_relaxed), 1.0, nyquist * 0.95);
         playing_ = latest;
         phase_ = 0.0;
-        step_ = 2.0 * std::numbers::pi * frequency / rate_;
+        step_ = 2.0 * std::numbers::pi * frequency / rate;
         position_ = 0;
         length_ = std::max(0, slot.frames.load(std::memory_order_relaxed));
-        fade_ = std::max(1, std::min(framesOf(kClickFadeSeconds, rate_), length_ / 2));
+        fade_ = std::max(1, std::min(framesOf(kClickFadeSeconds, rate), length_ / 2));
     }
     if (playing_ == 0 || done_.load(std::memory_order_relaxed) >= playing_) {
         return;
@@ -56,8 +58,7 @@ void ClickVoice::mix(float* bus, int frames) {
         if (phase_ > 2.0 * std::numbers::pi) {
             phase_ -= 2.0 * std::numbers::pi;
         }
-        bus[i * 2] += sample;
-        bus[i * 2 + 1] += sample;
+        bus[i] += sample;
     }
     if (position_ >= length_) {
         done_.store(playing_, std::memory_order_release);

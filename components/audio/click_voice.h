@@ -7,10 +7,14 @@
 namespace vandrelo::audio {
 
 // The metronome tone on the audio thread: a sine of a given frequency and length with short
-// fades at both ends. Requests come through atomics; a new request replaces a tone still sounding.
+// fades at both ends, on a bus of its own (mono). Requests come through atomics; a new request
+// replaces a tone still sounding.
 class ClickVoice {
 public:
     explicit ClickVoice(int rate);
+
+    // While no tone has been asked for: the mix rate changed.
+    void setRate(int rate) { rate_.store(rate, std::memory_order_relaxed); }
 
     // --- control side (callers serialise these). Returns the request's ticket.
     std::uint64_t request(int frequencyHz, int frames);
@@ -19,7 +23,7 @@ public:
         return done_.load(std::memory_order_acquire) >= ticket;
     }
 
-    // --- audio thread
+    // --- audio thread: adds the tone to `bus`, one sample per frame.
     void mix(float* bus, int frames);
 
 private:
@@ -28,7 +32,7 @@ private:
         std::atomic<int> frames{0};
     };
 
-    const int rate_;
+    std::atomic<int> rate_;
     std::array<Request, 8> requests_;
     std::atomic<std::uint64_t> requested_{0};
     std::atomic<std::uint64_t> done_{0};

@@ -109,8 +109,7 @@ void StereoConverter::process(const float* stereo, std::size_t frames, bool last
     }
 }
 
-Feeder::Feeder(int outputRate, std::string threadName)
-    : outputRate_(outputRate), threadName_(std::move(threadName)) {
+Feeder::Feeder(std::string threadName) : threadName_(std::move(threadName)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -197,7 +196,7 @@ void Feeder::feed(Track& track) {
     const std::size_t prime = std::min(kPrimeFrames, ring.capacity() / 2);
     // Refill in batches once a quarter of the ring is free, not after every callback.
     const std::size_t refill = ring.capacity() / 4;
-    StereoConverter converter(outputRate_);
+    StereoConverter converter(track.rate());
     std::vector<float> input(kReadFrames * 2);
     std::vector<float> output;
     output.reserve(kReadFrames * 2 * 8);

@@ -40,12 +40,12 @@ private:
     std::vector<float> stereo_;
 };
 
-// The worker thread of one voice: opens the current track's file, decodes and converts it into
-// the track's ring ahead of the audio thread, and keeps the ring topped up. A new track given to
-// it replaces the one it was working on at its next step.
+// The worker thread of one voice: opens the current track's file, decodes and converts it to the
+// track's rate into the track's ring ahead of the audio thread, and keeps the ring topped up. A
+// new track given to it replaces the one it was working on at its next step.
 class Feeder {
 public:
-    Feeder(int outputRate, std::string threadName);
+    explicit Feeder(std::string threadName);
     ~Feeder();
     Feeder(const Feeder&) = delete;
     Feeder& operator=(const Feeder&) = delete;
@@ -63,7 +63,6 @@ private:
     // Writes all of `frames` into the ring, waiting for room; false when leaving first.
     bool writeAll(Track& track, const std::vector<float>& frames);
 
-    const int outputRate_;
     const std::string threadName_;
     std::mutex mutex_;
     std::condition_variable wake_;

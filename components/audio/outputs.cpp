@@ -4,32 +4,20 @@
 #include "components/audio/track.h"
 
 #include <RtAudio.h>
-#include <jack/jack.h>
 #include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace vandrelo::audio {
 
 namespace {
 
 // With an error callback set, RtAudio reports failures on its callback thread to it instead of
-// throwing there (which would end the program). The stream state tells the supervisor what
-// happened, so there is nothing to do here.
+// throwing there (which would end the program) or printing them. The stream state tells the
+// supervisor what happened, so there is nothing to do here.
 void onStreamError(RtAudioError::Type, const std::string&) {}
-
-void silentJackMessage(const char*) {}
-
-// libjack prints a line for every failed connection attempt; with retries every few seconds
-// while no server runs that would fill the log of a whole show.
-void quietJack() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        jack_set_error_function(silentJackMessage);
-        jack_set_info_function(silentJackMessage);
-    });
-}
 
 const char* backendName(RtAudio::Api api) {
     switch (api) {
@@ -46,92 +34,11 @@ const char* backendName(RtAudio::Api api) {
 
 // The most a silent output renders at once to catch up with real time.
 constexpr std::chrono::seconds kMaxCatchUp{1};
+// Scheduling slack allowed to a device's callbacks before the silent output takes over again.
+constexpr std::int64_t kGiveWayMarginNs = 20'000'000;
 
 // Device rate to use when a back-end does not say: what PipeWire and most cards run at.
 constexpr unsigned kFallbackRate = 48000;
-
-}  // namespace
-
-std::unique_ptr<DeviceOutput> DeviceOutput::open(unsigned rate, unsigned bufferFrames,
-                                                 const std::string& clientName) {
-    quietJack();
-    for (const RtAudio::Api api : {RtAudio::UNIX_JACK, RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA}) {
-        if (auto output = tryOpen(api, rate, bufferFrames, clientName)) {
-            return output;
-        }
-    }
-    return nullptr;
-}
-
-std::unique_ptr<DeviceOutput> DeviceOutput::tryOpen(int apiNumber, unsigned rate,
-                                                    unsigned bufferFrames,
-                                                    const std::string& clientName) {
-    const auto api = static_cast<RtAudio::Api>(apiNumber);
-    std::unique_ptr<DeviceOutput> output(new DeviceOutput());
-    try {
-        output->rt_ = std::make_unique<RtAudio>(api);
-        RtAudio& rt = *output->rt_;
-        rt.showWarnings(false);
-        if (rt.getCurrentApi() != api) {
-            return nullptr;
-        }
-        const unsigned count = rt.getDeviceCount();
-        if (count == 0) {
-            return nullptr;
-        }
-        unsigned device = rt.getDefaultOutputDevice();
-        if (device >= count) {
-            device = 0;
-        }
-        const RtAudio::DeviceInfo info = rt.getDeviceInfo(device);
-        if (!info.probed || info.outputChannels < 1) {
-            return nullptr;
-        }
-        const unsigned deviceRate =
-            info.preferredSampleRate > 0 ? info.preferredSampleRate : kFallbackRate;
-        if (api == RtAudio::UNIX_JACK && rate != 0 && rate != deviceRate) {
-            return nullptr;  // the server runs at its own rate only
-        }
-        output->channels_ = std::min(info.outputChannels, 2u);
-        RtAudio::StreamParameters parameters;
-        parameters.deviceId = device;
-        parameters.nChannels = output->channels_;
-        parameters.firstChannel = 0;
-        RtAudio::StreamOptions options;
-        options.streamName = clientName;
-        if (api == RtAudio::LINUX_ALSA) {
-            options.flags |= RTAUDIO_ALSA_USE_DEFAULT;
-            options.numberOfBuffers = 4;
-        }
-        if (api != RtAudio::UNIX_JACK) {
-            // JACK runs its own real-time thread; the others need asking (refused quietly
-            // without the rights, and then the thread runs at normal priority).
-            options.flags |= RTAUDIO_SCHEDULE_REALTIME;
-            options.priority = 70;
-        }
-        unsigned frames = bufferFrames;
-        rt.openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate != 0 ? rate : deviceRate, &frames,
-                      &DeviceOutput::callback, output.get(), &options, &onStreamError);
-        if (!rt.isStreamOpen()) {
-            return nullptr;
-        }
-        output->rate_ = rt.getStreamSampleRate();
-        output->bufferFrames_ = frames;
-        output->backend_ = backendName(api);
-        output->device_ = info.name;
-        output->jack_ = api == RtAudio::UNIX_JACK;
-        return output;
-    } catch (...) {
-        // RtAudioError, or bad_alloc inside RtAudio: this back-end is not usable now.
-        return nullptr;
-    }
-}
-
-DeviceOutput::~DeviceOutput() {
-    close(false);
-}
-
-namespace {
 
 // Dead streams still being closed, process-wide.
 std::mutex g_closingMutex;
@@ -140,21 +47,29 @@ int g_closing = 0;
 
 }  // namespace
 
-void DeviceOutput::abandon(std::unique_ptr<DeviceOutput> device) {
-    if (!device) {
+std::int64_t DeviceStream::noteCallback(std::int64_t frames) {
+    const std::int64_t timeNs = steadyNowNs();
+    lastCallbackNs_.store(timeNs, std::memory_order_relaxed);
+    callbackFrames_.fetch_add(frames, std::memory_order_release);
+    if (enabled() && info_.rate > 0) {
+        heartbeat_->periodNs.store(frames * 1000000000 / info_.rate, std::memory_order_relaxed);
+        heartbeat_->lastNs.store(timeNs, std::memory_order_release);
+    }
+    return timeNs;
+}
+
+void DeviceStream::abandon(std::unique_ptr<DeviceStream> stream) {
+    if (!stream) {
         return;
     }
-    device->attach(nullptr);
+    stream->enable(false);
     {
         std::lock_guard lock(g_closingMutex);
         ++g_closing;
     }
-    // Closing a dead stream can take long or, with a JACK server gone, block inside libjack: it
-    // happens on a thread of its own that nobody waits for beyond a bound.
-    std::thread([device = std::move(device)]() mutable {
+    std::thread([stream = std::move(stream)]() mutable {
         pthread_setname_np(pthread_self(), "sorvanta-close");
-        device->close(true);
-        device.reset();
+        stream.reset();
         {
             std::lock_guard lock(g_closingMutex);
             --g_closing;
@@ -163,31 +78,139 @@ void DeviceOutput::abandon(std::unique_ptr<DeviceOutput> device) {
     }).detach();
 }
 
-bool DeviceOutput::waitForAbandoned(std::chrono::milliseconds limit) {
+int DeviceStream::closing() {
+    std::lock_guard lock(g_closingMutex);
+    return g_closing;
+}
+
+bool DeviceStream::waitForAbandoned(std::chrono::milliseconds limit) {
     std::unique_lock lock(g_closingMutex);
     return g_closingDone.wait_for(lock, limit, [] { return g_closing == 0; });
 }
 
-void DeviceOutput::close(bool lost) {
-    if (!rt_) {
-        return;
-    }
-    target_.store(nullptr, std::memory_order_release);
+// ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<RtStream> RtStream::openStream(const RtDevice& device, int channels, int rate,
+                                               bool anyRate, int bufferFrames,
+                                               const std::string& streamName) {
+    std::unique_ptr<RtStream> stream(new RtStream());
     try {
-        if (jack_ && lost) {
-            // When the server shuts a client out, RtAudio closes the stream from a thread of its
-            // own; a second close beside it deadlocks inside libjack, and deleting the object
-            // under it would be fatal. Only a stream nobody else is closing (a frozen server)
-            // is closed here, after a long wait.
-            for (int i = 0; i < 1000 && rt_->isStreamOpen(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto api = static_cast<RtAudio::Api>(device.api);
+        stream->rt_ = std::make_unique<RtAudio>(api);
+        RtAudio& rt = *stream->rt_;
+        rt.showWarnings(false);
+        if (rt.getCurrentApi() != api) {
+            return nullptr;
+        }
+        const unsigned count = rt.getDeviceCount();
+        if (count == 0) {
+            return nullptr;
+        }
+        unsigned id = count;
+        if (device.name.empty()) {
+            id = rt.getDefaultOutputDevice();
+            if (id >= count) {
+                id = 0;
+            }
+        } else {
+            for (unsigned i = 0; i < count && id == count; ++i) {
+                if (rt.getDeviceInfo(i).name == device.name) {
+                    id = i;
+                }
+            }
+            if (id == count) {
+                return nullptr;
             }
         }
-        if (rt_->isStreamOpen()) {
+        if (rate > 0 && stream->tryOpen(device.api, id, channels, static_cast<unsigned>(rate),
+                                        bufferFrames, streamName)) {
+            return stream;
+        }
+        if (rate <= 0 || anyRate) {
+            const RtAudio::DeviceInfo info = rt.getDeviceInfo(id);
+            const unsigned own =
+                info.preferredSampleRate > 0 ? info.preferredSampleRate : kFallbackRate;
+            if (own != static_cast<unsigned>(rate) &&
+                stream->tryOpen(device.api, id, channels, own, bufferFrames, streamName)) {
+                return stream;
+            }
+        }
+        return nullptr;
+    } catch (...) {
+        // RtAudioError, or bad_alloc inside RtAudio: this back-end is not usable now.
+        return nullptr;
+    }
+}
+
+bool RtStream::tryOpen(int apiNumber, unsigned deviceId, int channels, unsigned rate,
+                       int bufferFrames, const std::string& streamName) {
+    const auto api = static_cast<RtAudio::Api>(apiNumber);
+    try {
+        RtAudio& rt = *rt_;
+        const RtAudio::DeviceInfo info = rt.getDeviceInfo(deviceId);
+        if (!info.probed || info.outputChannels < 1) {
+            return false;
+        }
+        const auto wanted = static_cast<unsigned>(std::max(1, channels));
+        RtAudio::StreamParameters parameters;
+        parameters.deviceId = deviceId;
+        parameters.nChannels = std::min(info.outputChannels, wanted);
+        parameters.firstChannel = 0;
+        RtAudio::StreamOptions options;
+        options.streamName = streamName;
+        if (api == RtAudio::LINUX_ALSA) {
+            if (deviceId == rt.getDefaultOutputDevice()) {
+                options.flags |= RTAUDIO_ALSA_USE_DEFAULT;
+            }
+            options.numberOfBuffers = 4;
+        }
+        // The back-ends' threads need asking for real-time priority (refused quietly without the
+        // rights, and then the thread runs at normal priority).
+        options.flags |= RTAUDIO_SCHEDULE_REALTIME;
+        options.priority = 70;
+        auto frames = static_cast<unsigned>(bufferFrames);
+        rt.openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate, &frames, &RtStream::callback,
+                      this, &options, &onStreamError);
+        if (!rt.isStreamOpen()) {
+            return false;
+        }
+        info_.backend = backendName(api);
+        info_.device = info.name;
+        info_.rate = static_cast<int>(rt.getStreamSampleRate());
+        info_.bufferFrames = static_cast<int>(frames);
+        info_.channels = static_cast<int>(parameters.nChannels);
+        info_.deviceChannels = static_cast<int>(info.outputChannels);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int RtStream::outputChannels(const RtDevice& device) {
+    try {
+        RtAudio rt(static_cast<RtAudio::Api>(device.api));
+        rt.showWarnings(false);
+        const unsigned count = rt.getDeviceCount();
+        for (unsigned i = 0; i < count; ++i) {
+            const bool match = device.name.empty() ? i == rt.getDefaultOutputDevice()
+                                                   : rt.getDeviceInfo(i).name == device.name;
+            if (match) {
+                return static_cast<int>(rt.getDeviceInfo(i).outputChannels);
+            }
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+RtStream::~RtStream() {
+    enable(false);
+    try {
+        if (rt_ && rt_->isStreamOpen()) {
             rt_->closeStream();
         }
     } catch (...) {
-        // Closing a stream whose server has gone may fail; there is nothing left to release.
+        // Closing a stream whose device has gone may fail; there is nothing left to release.
     }
     try {
         rt_.reset();
@@ -195,7 +218,7 @@ void DeviceOutput::close(bool lost) {
     }
 }
 
-bool DeviceOutput::start() {
+bool RtStream::start() {
     try {
         rt_->startStream();
         return rt_->isStreamRunning();
@@ -204,47 +227,35 @@ bool DeviceOutput::start() {
     }
 }
 
-bool DeviceOutput::running() const {
+bool RtStream::failed() const {
     try {
-        return rt_ && rt_->isStreamOpen() && rt_->isStreamRunning();
+        return !rt_ || !rt_->isStreamOpen() || !rt_->isStreamRunning();
     } catch (...) {
-        return false;
+        return true;
     }
 }
 
-int DeviceOutput::callback(void* output, void*, unsigned frames, double, unsigned, void* self) {
-    auto& device = *static_cast<DeviceOutput*>(self);
+int RtStream::callback(void* output, void*, unsigned frames, double, unsigned, void* self) {
+    auto& stream = *static_cast<RtStream*>(self);
     auto* out = static_cast<float*>(output);
-    const std::int64_t timeNs = steadyNowNs();
-    device.lastCallbackNs_.store(timeNs, std::memory_order_relaxed);
-    AudioSystem* target = device.target_.load(std::memory_order_acquire);
-    if (target == nullptr) {
-        std::fill_n(out, static_cast<std::size_t>(frames) * device.channels_, 0.0f);
-    } else if (device.channels_ == 2) {
-        target->render(out, static_cast<int>(frames), timeNs);
+    const std::int64_t timeNs = stream.noteCallback(frames);
+    if (!stream.enabled() || !stream.source_) {
+        std::fill_n(out, static_cast<std::size_t>(frames) * stream.info_.channels, 0.0f);
     } else {
-        // A one-channel device gets both sides of the mix.
-        for (unsigned done = 0; done < frames;) {
-            const unsigned count = std::min<unsigned>(frames - done, kMaxBlock);
-            target->render(device.mono_.data(), static_cast<int>(count),
-                           timeNs + static_cast<std::int64_t>(done) * 1000000000 / device.rate_);
-            for (unsigned i = 0; i < count; ++i) {
-                out[done + i] = 0.5f * (device.mono_[i * 2] + device.mono_[i * 2 + 1]);
-            }
-            done += count;
-        }
+        stream.source_->pull(out, static_cast<int>(frames), stream.info_.channels, timeNs);
     }
-    device.callbackFrames_.fetch_add(frames, std::memory_order_release);
     return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-NullOutput::NullOutput(AudioSystem& target, int rate, int bufferFrames, std::int64_t startNs)
-    : target_(target),
-      rate_(rate),
+NullOutput::NullOutput(AudioSystem& target, const std::atomic<ClickRoute>& route, int bufferFrames,
+                       std::int64_t startNs, std::shared_ptr<const Heartbeat> device)
+    : stage_(target, route, target.rate(), StageChannels{}),
+      rate_(target.rate()),
       bufferFrames_(std::clamp(bufferFrames, 16, kMaxBlock * 16)),
-      startNs_(startNs) {
+      startNs_(startNs),
+      device_(std::move(device)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -269,13 +280,31 @@ void NullOutput::run() {
     if (startNs_ != 0) {
         next = std::min(next, Clock::time_point(std::chrono::nanoseconds(startNs_)));
     }
+    bool gaveWay = false;
     std::unique_lock lock(mutex_);
     while (!quit_) {
+        if (device_) {
+            // The device plays while its heartbeat is younger than two of its blocks and a
+            // little scheduling.
+            const std::int64_t beat = device_->lastNs.load(std::memory_order_acquire);
+            const std::int64_t block = device_->periodNs.load(std::memory_order_relaxed);
+            if (beat != 0 && steadyNowNs() - beat < 2 * block + kGiveWayMarginNs) {
+                gaveWay = true;
+                wake_.wait_for(lock, std::chrono::nanoseconds(std::max(block, kGiveWayMarginNs)),
+                               [this] { return quit_; });
+                continue;
+            }
+            if (gaveWay) {
+                // Taking over again: from where the device's last block ended.
+                gaveWay = false;
+                next = Clock::time_point(std::chrono::nanoseconds(beat + block));
+            }
+        }
         lock.unlock();
         // Each block stands for its place on the steady timeline, not for the moment it is
         // computed, which is what positions are extrapolated from.
-        target_.render(
-            buffer.data(), bufferFrames_,
+        stage_.pull(
+            buffer.data(), bufferFrames_, 2,
             std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count());
         lock.lock();
         next += period;

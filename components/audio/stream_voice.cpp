@@ -21,6 +21,11 @@ StreamVoice::StreamVoice(int rate)
     volume_.reset(1.0f);
 }
 
+void StreamVoice::setRate(int rate) {
+    fadeFrames_.store(framesOf(kDeclickSeconds, rate), std::memory_order_relaxed);
+    rampFrames_.store(framesOf(kVolumeRampSeconds, rate), std::memory_order_relaxed);
+}
+
 StreamVoice::~StreamVoice() {
     releaseAll();
 }
@@ -47,7 +52,7 @@ void StreamVoice::prepare(RetiredTracks& retired) {
                 if (current_.run.value() > 0.0f && !current_.ended) {
                     fading_ = current_;
                     fading_.playing = false;
-                    fading_.run.setTarget(0.0f, fadeFrames_);
+                    fading_.run.setTarget(0.0f, fadeFrames_.load(std::memory_order_relaxed));
                     current_ = Slot{};
                 } else {
                     retire(current_, retired);
@@ -62,7 +67,7 @@ void StreamVoice::prepare(RetiredTracks& retired) {
     const std::uint64_t command = command_.load(std::memory_order_acquire);
     const bool wanted = current_.track != nullptr && (command & 1u) != 0 &&
                         (command >> 1) == current_.track->generation();
-    updateTransport(current_, wanted, fadeFrames_);
+    updateTransport(current_, wanted, fadeFrames_.load(std::memory_order_relaxed));
 }
 
 void StreamVoice::updateTransport(Slot& slot, bool wanted, int fadeFrames) {
@@ -102,7 +107,7 @@ void StreamVoice::mix(float* bus, int frames, std::int64_t timeNs, RetiredTracks
         // the stop (the end of a fade-out) would otherwise lift the fading tail into a blip; it
         // applies once the voice is silent.
     } else if (sounding_) {
-        volume_.setTarget(gain, rampFrames_);
+        volume_.setTarget(gain, rampFrames_.load(std::memory_order_relaxed));
     } else {
         // Nothing sounded until now: a volume set before play applies from the first frame,
         // not after a ramp from the old one.

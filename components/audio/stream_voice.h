@@ -32,6 +32,8 @@ public:
     // Plays or stops the track of that generation; a command for an older track is ignored.
     void command(std::uint32_t generation, bool playing);
     void setGain(float gain) { gain_.store(gain, std::memory_order_relaxed); }
+    // While no track has been made: the mix rate changed.
+    void setRate(int rate);
 
     // --- audio thread, once per block in this order
     void prepare(RetiredTracks& retired);
@@ -58,8 +60,8 @@ private:
     void mixSlot(Slot& slot, float* bus, int frames, std::int64_t timeNs);
     static bool retire(Slot& slot, RetiredTracks& retired);
 
-    const int fadeFrames_;
-    const int rampFrames_;
+    std::atomic<int> fadeFrames_;
+    std::atomic<int> rampFrames_;
     std::atomic<TrackHandle*> pending_{nullptr};
     std::atomic<std::uint64_t> command_{0};
     std::atomic<float> gain_{1.0f};
