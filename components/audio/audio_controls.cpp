@@ -3,6 +3,7 @@
 #include "components/audio/click_voice.h"
 #include "components/audio/feeder.h"
 #include "components/audio/gain.h"
+#include "components/audio/mix_rate.h"
 #include "components/audio/stream_voice.h"
 #include "components/audio/track.h"
 
@@ -30,8 +31,8 @@ std::string localPath(const QString& path) {
 
 // ---------------------------------------------------------------------------------------------
 
-AudioMediaPlayer::AudioMediaPlayer(audio::StreamVoice& voice, audio::Feeder& feeder, int rate,
-                                   bool realTime)
+AudioMediaPlayer::AudioMediaPlayer(audio::StreamVoice& voice, audio::Feeder& feeder,
+                                   audio::MixRate& rate, bool realTime)
     : voice_(voice), feeder_(feeder), rate_(rate), realTime_(realTime) {}
 
 AudioMediaPlayer::~AudioMediaPlayer() = default;
@@ -137,15 +138,16 @@ void AudioMediaPlayer::startTrack(double startSeconds) {
         return;
     }
     audio::TrackSource source{audio::TrackSource::Kind::Mp3, localPath(fileName_), startSeconds};
-    track_ =
-        std::make_shared<audio::Track>(std::move(source), ++generation_, rate_, kTrackRingFrames);
+    track_ = std::make_shared<audio::Track>(std::move(source), ++generation_, rate_.fix(),
+                                            kTrackRingFrames);
     voice_.publish(track_, playing_);
     feeder_.submit(track_);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-AudioLoopSound::AudioLoopSound(audio::StreamVoice& voice, audio::Feeder& feeder, int rate)
+AudioLoopSound::AudioLoopSound(audio::StreamVoice& voice, audio::Feeder& feeder,
+                               audio::MixRate& rate)
     : voice_(voice), feeder_(feeder), rate_(rate) {}
 
 AudioLoopSound::~AudioLoopSound() = default;
@@ -156,8 +158,8 @@ void AudioLoopSound::start(const QString& path) {
         track_->cancel();
     }
     audio::TrackSource source{audio::TrackSource::Kind::LoopWav, localPath(path), 0.0};
-    track_ =
-        std::make_shared<audio::Track>(std::move(source), ++generation_, rate_, kTrackRingFrames);
+    track_ = std::make_shared<audio::Track>(std::move(source), ++generation_, rate_.fix(),
+                                            kTrackRingFrames);
     voice_.publish(track_, true);
     feeder_.submit(track_);
 }
@@ -197,7 +199,7 @@ void AudioMasterVolume::setLevel(int level) {
 
 // ---------------------------------------------------------------------------------------------
 
-AudioClickTone::AudioClickTone(audio::ClickVoice& voice, int rate, bool realTime)
+AudioClickTone::AudioClickTone(audio::ClickVoice& voice, audio::MixRate& rate, bool realTime)
     : voice_(voice), rate_(rate), realTime_(realTime) {}
 
 void AudioClickTone::click(int frequencyHz, int milliseconds) {
@@ -206,7 +208,8 @@ void AudioClickTone::click(int frequencyHz, int milliseconds) {
     }
     // Longer than any beat; a larger value is a mistake that must not block the caller for long.
     milliseconds = std::min(milliseconds, 10000);
-    const auto frames = static_cast<int>(static_cast<std::int64_t>(milliseconds) * rate_ / 1000);
+    const auto frames =
+        static_cast<int>(static_cast<std::int64_t>(milliseconds) * rate_.fix() / 1000);
     std::uint64_t ticket = 0;
     {
         std::lock_guard lock(mutex_);

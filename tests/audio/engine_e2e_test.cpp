@@ -137,6 +137,8 @@ TEST(AudioEngineOnJack, PlaysThroughTheServerSeesTheEndAndSurvivesItsLoss) {
     ASSERT_TRUE(server.start()) << server.output().toStdString();
 
     AudioEngine engine;
+    // The engine looks for its device in the background.
+    ASSERT_TRUE(engine.waitUntilProbed(30s));
     ASSERT_TRUE(engine.hasDevice()) << engine.description().toStdString();
     const AudioOutputInfo info = engine.outputInfo();
     EXPECT_EQ(info.backend, QStringLiteral("JACK"));
