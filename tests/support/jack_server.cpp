@@ -1,0 +1,122 @@
+#include "tests/support/jack_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <sys/types.h>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+namespace vandrelo::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool serverAnswers(const QString& name) {
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral("jack_lsp"), {QStringLiteral("-s"), name});
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
+
+}  // namespace
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+DummyJackServer::~DummyJackServer() {
+    stop();
+}
+
+bool DummyJackServer::installed() {
+    return !QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty();
+}
+
+bool DummyJackServer::start() {
+    for (const char* name :
+         {"sorvanta-test-a", "sorvanta-test-b", "sorvanta-test-c", "sorvanta-test-d"}) {
+        if (startAs(QString::fromLatin1(name))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DummyJackServer::stop() {
+    if (process_.state() != QProcess::NotRunning) {
+        resume();  // a stopped process acts on SIGTERM only once it continues
+        process_.terminate();
+        if (!process_.waitForFinished(20000)) {
+            process_.kill();
+            process_.waitForFinished(20000);
+        }
+    }
+    if (!name_.isEmpty()) {
+        unsetenv("JACK_DEFAULT_SERVER");
+        name_.clear();
+    }
+}
+
+void DummyJackServer::pause() {
+    if (process_.state() == QProcess::Running) {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
+    }
+}
+
+void DummyJackServer::resume() {
+    if (process_.state() == QProcess::Running) {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+    }
+}
+
+QString DummyJackServer::output() const {
+    QFile log(QDir(folder_.path()).filePath(QStringLiteral("jackd.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
+
+bool DummyJackServer::startAs(const QString& name) {
+    if (serverAnswers(name)) {
+        return false;  // taken by a server of another run
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1"));
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(QDir(folder_.path()).filePath(QStringLiteral("jackd.log")),
+                                   QIODevice::Append);
+    // A client timeout far above the default half second: a client of a loaded machine that
+    // answers the server late must not be thrown out.
+    process_.start(QStringLiteral("jackd"),
+                   {QStringLiteral("-n"), name, QStringLiteral("-r"), QStringLiteral("-t"),
+                    QStringLiteral("20000"), QStringLiteral("-d"), QStringLiteral("dummy"),
+                    QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
+                    QStringLiteral("256")});
+    if (!process_.waitForStarted(30000)) {
+        return false;
+    }
+    const bool up = waitFor(
+        [&] { return process_.state() == QProcess::NotRunning || serverAnswers(name); }, 30s);
+    if (!up || process_.state() != QProcess::Running) {
+        stop();
+        return false;
+    }
+    name_ = name;
+    setenv("JACK_DEFAULT_SERVER", name.toLocal8Bit().constData(), 1);
+    return true;
+}
+
+}  // namespace vandrelo::testing
