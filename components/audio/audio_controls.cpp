@@ -99,7 +99,7 @@ double AudioMediaPlayer::positionLocked() const {
     if (!track_) {
         return 0.0;
     }
-    return track_->positionSeconds(realTime_, realTime_ ? audio::steadyNowNs() : 0);
+    return track_->positionSeconds(playing_);
 }
 
 std::int32_t AudioMediaPlayer::volume() const {

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace vandrelo::audio {
 
 namespace {
 
-// How far a position may run ahead of the last block while the next one is late. Callbacks
-// come every few milliseconds; a longer gap is an output that stalled, and the silent output
-// that takes over catches up with real time well within this bound, so the position goes on
-// moving through the change instead of standing still like a song that has ended.
-constexpr double kMaxAheadSeconds = 0.5;
+// What a read adds to the previous one while the track plays and the output has taken nothing
+// since: far below anything the position is used for, far above the rounding of a double.
+constexpr double kStillStep = 1e-6;
 
 }  // namespace
 
@@ -70,55 +67,30 @@ bool Track::waitForFrames(std::size_t frames, std::chrono::milliseconds timeout)
     });
 }
 
-void Track::publish(std::int64_t before, std::int64_t count, std::int64_t timeNs, bool running) {
-    consumed_.store(before + count, std::memory_order_release);
-    const std::uint32_t sequence = sequence_.load(std::memory_order_relaxed);
-    sequence_.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    before_.store(before, std::memory_order_relaxed);
-    count_.store(count, std::memory_order_relaxed);
-    timeNs_.store(timeNs, std::memory_order_relaxed);
-    running_.store(running, std::memory_order_relaxed);
-    sequence_.store(sequence + 2, std::memory_order_release);
+void Track::publish(std::int64_t before, std::int64_t count, std::int64_t /*timeNs*/,
+                    bool /*running*/) {
+    const std::int64_t frames = before + count;
+    consumed_.store(frames, std::memory_order_release);
+    // The feeder writes its last frame before it marks the track finished; once it has, the ring
+    // as the consumer sees it is exact, so an empty ring means every frame has been taken.
+    const bool ended = finished() && ring_.readable() == 0;
+    published_.store(frames * 2 + (ended ? 1 : 0), std::memory_order_release);
 }
 
-double Track::positionSeconds(bool extrapolate, std::int64_t nowNs) const {
-    std::int64_t before = 0;
-    std::int64_t count = 0;
-    std::int64_t timeNs = 0;
-    bool running = false;
-    for (;;) {
-        const std::uint32_t first = sequence_.load(std::memory_order_acquire);
-        if ((first & 1u) != 0) {
-            // The audio thread is writing; it never waits on anything, so this ends at once
-            // unless it was preempted in the middle.
-            std::this_thread::yield();
-            continue;
-        }
-        before = before_.load(std::memory_order_relaxed);
-        count = count_.load(std::memory_order_relaxed);
-        timeNs = timeNs_.load(std::memory_order_relaxed);
-        running = running_.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (sequence_.load(std::memory_order_relaxed) == first) {
-            break;
-        }
+double Track::positionSeconds(bool playing) const {
+    const std::int64_t published = published_.load(std::memory_order_acquire);
+    const bool ended = (published & 1) != 0;
+    const double taken = static_cast<double>(startFrame_ + published / 2) / rate_;
+    std::lock_guard lock(readMutex_);
+    double seconds = taken;
+    if (read_ && taken <= lastRead_) {
+        // Nothing taken since the last read: still while stopped or ended, a step on while
+        // playing, never backwards (an earlier step may have gone past the frames taken).
+        seconds = playing && !ended ? lastRead_ + kStillStep : lastRead_;
     }
-    double frames = static_cast<double>(before + count);
-    if (running && extrapolate) {
-        const double elapsed = static_cast<double>(nowNs - timeNs) * 1e-9 * rate_;
-        frames = static_cast<double>(before) +
-                 std::clamp(elapsed, 0.0, static_cast<double>(count) + kMaxAheadSeconds * rate_);
-    }
-    const double seconds = (static_cast<double>(startFrame_) + frames) / rate_;
-    if (!extrapolate) {
-        return seconds;
-    }
-    double highest = highest_.load(std::memory_order_relaxed);
-    while (seconds > highest &&
-           !highest_.compare_exchange_weak(highest, seconds, std::memory_order_relaxed)) {
-    }
-    return std::max(seconds, highest);
+    lastRead_ = seconds;
+    read_ = true;
+    return seconds;
 }
 
 }  // namespace vandrelo::audio

@@ -58,15 +58,21 @@ public:
 
     // --- audio thread
     std::int64_t consumed() const { return consumed_.load(std::memory_order_acquire); }
-    // Records a block: `count` frames taken after the first `before`, the block's start on the
-    // steady clock, and whether the track goes on moving after it.
+    // Records a block: `count` frames taken after the first `before`. Whether the track has
+    // ended (the feeder has delivered its last frame and the output has taken it) is published
+    // with the position, so that a reader never sees the end without the final position.
+    // `timeNs` and `running` are what the voice knows of the block; the position does not
+    // depend on them.
     void publish(std::int64_t before, std::int64_t count, std::int64_t timeNs, bool running);
 
-    // --- any thread
-    // Seconds from the start of the file to the audio rendered. With `extrapolate` the value moves
-    // on between two blocks with the time elapsed since the last one (bounded), so that two reads
-    // a millisecond apart differ while the track plays; it never goes backwards.
-    double positionSeconds(bool extrapolate, std::int64_t nowNs) const;
+    // --- any thread but the audio thread
+    // Seconds from the start of the file to the last frame the output has taken. While the track
+    // plays (`playing`: the player has been told to play) and has not ended, every read returns
+    // more than the read before it: the frames taken, or, when the output has taken none since
+    // that read (a block not yet due, an output that stalls), the previous value and a
+    // microsecond. The player's end test takes a position that stands still for the end of the
+    // song, so it must only ever stand still at the end. Once ended it no longer changes.
+    double positionSeconds(bool playing) const;
 
 private:
     const TrackSource source_;
@@ -79,19 +85,20 @@ private:
     std::atomic<bool> cancelled_{false};
     std::atomic<std::int64_t> consumed_{0};
 
-    // Position published by the audio thread under a sequence lock: odd while being written.
-    std::atomic<std::uint32_t> sequence_{0};
-    std::atomic<std::int64_t> before_{0};
-    std::atomic<std::int64_t> count_{0};
-    std::atomic<std::int64_t> timeNs_{0};
-    std::atomic<bool> running_{false};
-    mutable std::atomic<double> highest_{0.0};
+    // What the audio thread publishes after each block, in one word so that a reader never sees
+    // half of it: the frames taken, times two, plus one once the track has ended.
+    std::atomic<std::int64_t> published_{0};
+
+    // The readers' side: the last value given, so that the next read can be greater.
+    mutable std::mutex readMutex_;
+    mutable double lastRead_ = 0.0;
+    mutable bool read_ = false;
 
     std::mutex waitMutex_;
     std::condition_variable waitCv_;
 };
 
-// Nanoseconds on the steady clock, the time base of published positions.
+// Nanoseconds on the steady clock.
 inline std::int64_t steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

@@ -1,6 +1,5 @@
 #include "components/audio/frame_ring.h"
 #include "components/audio/gain.h"
-#include "components/audio/track.h"
 #include "tests/audio/audio_test_support.h"
 
 #include <gtest/gtest.h>
@@ -98,52 +97,6 @@ TEST(LinearRamp, ReachesItsTargetExactlyAfterTheGivenFramesInEqualSteps) {
     ramp.setTarget(0.0f, 2);
     EXPECT_FLOAT_EQ(ramp.next(), 0.25f);
     EXPECT_EQ(ramp.next(), 0.0f);
-}
-
-// Positions read between audio blocks, with the time given explicitly.
-struct PositionCase {
-    const char* what;
-    bool running;
-    std::int64_t nanosecondsAfterBlock;
-    double expectedSeconds;
-};
-
-class PublishedPosition : public ::testing::TestWithParam<PositionCase> {};
-
-TEST_P(PublishedPosition, MovesOnWithTimeOnlyWhilePlayingAndWithinBounds) {
-    const PositionCase& c = GetParam();
-    Track track(TrackSource{}, 1, 48000, 16);
-    const std::int64_t blockTime = 1'000'000'000;
-    track.publish(48000, 480, blockTime, c.running);  // 1 s played, a 10 ms block taken
-    EXPECT_NEAR(track.positionSeconds(true, blockTime + c.nanosecondsAfterBlock), c.expectedSeconds,
-                1e-9)
-        << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Reads, PublishedPosition,
-    ::testing::Values(PositionCase{"at the block", true, 0, 1.0},
-                      PositionCase{"1 ms into the block", true, 1'000'000, 1.001},
-                      PositionCase{"past the block, late callback", true, 30'000'000, 1.03},
-                      PositionCase{"bounded when the output stalls", true, 5'000'000'000, 1.51},
-                      PositionCase{"stopped: the frames taken", false, 0, 1.01},
-                      PositionCase{"stopped: time does not move it", false, 1'000'000'000, 1.01}),
-    [](const auto& info) { return testing::caseName(info.param.what); });
-
-TEST(PublishedPosition, NeverGoesBackWhenTheNextBlockComesEarlierThanTheTimeRead) {
-    Track track(TrackSource{}, 1, 48000, 16);
-    track.publish(0, 480, 0, true);
-    const double late = track.positionSeconds(true, 20'000'000);  // 20 ms after, nothing new yet
-    track.publish(480, 480, 10'000'000, true);
-    EXPECT_GE(track.positionSeconds(true, 20'000'001), late);
-    EXPECT_GT(track.positionSeconds(true, 31'000'000), late);
-}
-
-TEST(PublishedPosition, WithoutExtrapolationIsTheFramesTakenOverTheRatePlusTheStart) {
-    Track track(TrackSource{TrackSource::Kind::Mp3, "x", 2.5}, 1, 44100, 16);
-    EXPECT_DOUBLE_EQ(track.positionSeconds(false, 0), 2.5);
-    track.publish(0, 441, 0, true);
-    EXPECT_DOUBLE_EQ(track.positionSeconds(false, 999'999'999), 2.51);
 }
 
 }  // namespace
