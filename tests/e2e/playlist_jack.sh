@@ -81,6 +81,10 @@ waits_for() {
 # A private JACK server. libjack keeps a registry of at most eight servers and frees a dead
 # server's entry only when one of the same name starts again, so the names come from a small
 # pool shared with the other JACK tests; a name that answers belongs to a run in progress.
+# The server runs synchronously (-S): each cycle waits until every client has finished it, so that
+# on a loaded machine a late cycle of the player is delayed rather than overwritten before the
+# recorder has read it. The recording is then exactly what the player played, and a stall is
+# still a stall.
 start_jack() {
     export JACK_NO_AUDIO_RESERVATION=1
     local name
@@ -88,7 +92,7 @@ start_jack() {
         if jack_lsp -s "$name" > /dev/null 2>&1; then
             continue
         fi
-        jackd -n "$name" -r -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+        jackd -n "$name" -r -S -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
         jack_pid=$!
         server_up() { kill -0 "$jack_pid" 2>/dev/null && jack_lsp -s "$name" > /dev/null 2>&1; }
         if waits_for 10 server_up; then
