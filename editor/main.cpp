@@ -30,7 +30,11 @@ int main(int argc, char* argv[]) {
         contents.contact =
             QStringLiteral("Per segnalazioni e aiuto vedere la documentazione installata");
         contents.address = QStringLiteral("Documentazione utente");
-        (new vandrelo::InfoWindow(std::move(contents), dialogs, &window))->show();
+        contents.tell = [&dialogs](const QString& text) {
+            dialogs.message({text, vandrelo::editor_info::kTitle, vandrelo::MessageIcon::None,
+                             vandrelo::MessageButtons::Ok, 0});
+        };
+        (new vandrelo::InfoWindow(std::move(contents), &window))->show();
     });
     window.show();
     return QApplication::exec();

@@ -8,7 +8,6 @@
 #include "components/ui/desktop_launcher.h"
 #include "components/ui/qt_background_work.h"
 #include "components/ui/qt_user_dialogs.h"
-#include "player/core/program_title.h"
 #include "player/shell/audio_window.h"
 #include "player/shell/player.h"
 #include "player/shell/program_info.h"
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <memory>
 
@@ -59,7 +57,6 @@ int main(int argc, char* argv[]) {
     vandrelo::SettingsFile settingsFile;
 
     vandrelo::AudioWindow window;
-    window.setAudioDescription(engine.description());
     vandrelo::Player player(devices, folders, settingsFile, window);
     window.attach(player);
     // Archives of the older format are converted while the pedal and the songs go on.
@@ -77,16 +74,7 @@ int main(int argc, char* argv[]) {
             window.show();
             break;
     }
-    if (!engine.hasDevice()) {
-        // Said once: the songs still run their course, in silence, until a device can be opened.
-        QTimer::singleShot(0, &window, [&dialogs] {
-            dialogs.message(
-                {QStringLiteral(
-                     "Nessun dispositivo audio disponibile: Sorvanta funziona in silenzio "
-                     "finché non se ne può usare uno."),
-                 vandrelo::kPlayerMessageTitle, vandrelo::MessageIcon::Exclamation,
-                 vandrelo::MessageButtons::Ok, 0});
-        });
-    }
+    // The engine looks for its device in the background; what it finds, and a device lost
+    // later, are told by the player's watch on the sound output.
     return QApplication::exec();
 }

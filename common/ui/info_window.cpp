@@ -2,7 +2,6 @@
 
 #include "common/ui/clickable_label.h"
 #include "common/ui/twips.h"
-#include "components/user_dialogs.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -22,10 +21,9 @@ QLabel* line(QWidget* parent, const QString& name, const QString& text, const QR
 
 }  // namespace
 
-InfoWindow::InfoWindow(Contents contents, UserDialogs& dialogs, QWidget* parent)
+InfoWindow::InfoWindow(Contents contents, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::Tool),
-      contents_(std::move(contents)),
-      dialogs_(dialogs) {
+      contents_(std::move(contents)) {
     setObjectName(QStringLiteral("Info"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,9 +79,10 @@ void InfoWindow::showSystemInformation() {
     const QStringList lines =
         contents_.systemInformation ? contents_.systemInformation() : QStringList();
     if (lines.isEmpty()) {
-        dialogs_.message(
-            {QStringLiteral("Le informazioni sul sistema non sono disponibili in questa fase"),
-             contents_.title, MessageIcon::None, MessageButtons::Ok, 0});
+        if (contents_.tell) {
+            contents_.tell(
+                QStringLiteral("Le informazioni sul sistema non sono disponibili in questa fase"));
+        }
         return;
     }
     auto* window = new QPlainTextEdit(this);

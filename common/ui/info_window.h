@@ -6,8 +6,6 @@
 
 namespace vandrelo {
 
-class UserDialogs;
-
 // The About window of both programs: title, version, credits, and a button that shows what the
 // program knows of the system it runs on.
 class InfoWindow : public QDialog {
@@ -26,16 +24,17 @@ public:
         std::function<void()> openAddress;
         // The lines of the system information window; empty when they cannot be gathered.
         std::function<QStringList()> systemInformation;
+        // Shows a message in the program's own message box (title, OK, no icon).
+        std::function<void(const QString& text)> tell;
     };
 
-    InfoWindow(Contents contents, UserDialogs& dialogs, QWidget* parent);
+    InfoWindow(Contents contents, QWidget* parent);
 
     // The system information, in a window of its own, or the message that it is not available.
     void showSystemInformation();
 
 private:
     Contents contents_;
-    UserDialogs& dialogs_;
 };
 
 }  // namespace vandrelo

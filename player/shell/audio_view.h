@@ -22,6 +22,8 @@ public:
     virtual void ensureSettingsWindow() = 0;
     // Ends the program at once, without any closing step of any window.
     virtual void endProgram() = 0;
+    // The About window Info, not modal.
+    virtual void showAbout() = 0;
 };
 
 }  // namespace vandrelo

@@ -29,7 +29,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -38,7 +37,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QSysInfo>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -257,6 +255,10 @@ void AudioWindow::createConnectionFrame(QWidget* frame) {
     caption(frame, QStringLiteral("LabelConnessione"), QStringLiteral("Connessione"),
             twipsRect(90, 150, 1100, 240));
     led(frame, QStringLiteral("LedConnect"), twipsRect(120, 420, 300, 240), kRed);
+    // Whether a sound device plays: grey until the first look has ended.
+    caption(frame, QStringLiteral("LabelAudio"), QStringLiteral("Audio"),
+            twipsRect(1200, 150, 520, 240));
+    led(frame, QStringLiteral("LedAudio"), twipsRect(1200, 420, 300, 240), kGrey);
     caption(frame, QStringLiteral("LabelPedali"), QStringLiteral("Pedali"),
             twipsRect(90, 720, 1100, 240));
     led(frame, QStringLiteral("LedPed1"), twipsRect(120, 990, 300, 240), kGrey);
@@ -362,6 +364,7 @@ void AudioWindow::attach(Player& player) {
             [this, views](int) { player_->songList().viewSwitch(views->currentText()); });
     connectPlayback();
     connectSongList();
+    connectShell();
     qApp->installEventFilter(this);
     auto openSettings = [this] {
         ensureSettingsWindow();
@@ -433,44 +436,60 @@ void AudioWindow::connectSongList() {
 }
 
 bool AudioWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (keyboardPedal(watched, event)) {
-        return true;
+    if (event->type() == QEvent::ApplicationStateChange && pedalPorts_ != nullptr) {
+        // A key let go while another program has the keyboard never reaches us.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+            pedalPorts_->keyboard().releaseKeys();
+        }
+        return QMainWindow::eventFilter(watched, event);
     }
-    // Key preview: the window sees every key before the control that has the focus.
-    if (event->type() == QEvent::KeyPress && player_ != nullptr) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        // A key the focused control ignores travels up to its parents: handle it once, when it
-        // reaches the control it was meant for.
-        QWidget* target =
-            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
-        if (widget != nullptr && widget == target && widget->window() == this) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const int code = virtualKeyCode(*key);
-            if (code != 0 && player_->keys().keyDown(code, modifierState(*key))) {
-                return true;
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        firstStopOfKey(watched, event)) {
+        const quint64 generation = ++keyGeneration_;
+        const bool consumed = keyboardPedal(event) || keyPreview(watched, event);
+        // Forgotten once the event loop runs again, after the key has travelled: a later key may
+        // be a new event at the same address.
+        QTimer::singleShot(0, this, [this, generation] {
+            if (keyGeneration_ == generation) {
+                lastKey_ = KeySeen{};
             }
+        });
+        if (consumed) {
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool AudioWindow::keyboardPedal(QObject* watched, QEvent* event) {
-    if (pedalPorts_ == nullptr) {
+bool AudioWindow::firstStopOfKey(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) {
         return false;
     }
-    if (event->type() == QEvent::ApplicationStateChange) {
-        // A key let go while another program has the keyboard never reaches us.
-        if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
-            pedalPorts_->keyboard().releaseKeys();
-        }
-        return false;
-    }
-    const bool press = event->type() == QEvent::KeyPress;
-    if (!press && event->type() != QEvent::KeyRelease) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // A key the focused control ignores travels up to its parents, the same event at each stop.
+    // The focus cannot tell them apart: a command of the key may have shown a modal message box,
+    // after which the focus is elsewhere, or nowhere until the window is active again. A new key
+    // may be a new event at the same address, but it is not the same key at the same moment.
+    const KeySeen& seen = lastKey_;
+    if (seen.event == event && seen.type == key->type() && seen.key == key->key() &&
+        seen.modifiers == key->modifiers() && seen.timestamp == key->timestamp() &&
+        seen.autoRepeat == key->isAutoRepeat() && seen.firstStop != nullptr &&
+        widget != seen.firstStop && widget->isAncestorOf(seen.firstStop)) {
         return false;
     }
     QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
-    if (watched != target) {
+    if (widget != target) {
+        return false;
+    }
+    lastKey_ = KeySeen{
+        event, key->type(), key->key(), key->modifiers(), key->timestamp(), key->isAutoRepeat(),
+        widget};
+    return true;
+}
+
+bool AudioWindow::keyboardPedal(QEvent* event) {
+    if (pedalPorts_ == nullptr) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -479,8 +498,19 @@ bool AudioWindow::keyboardPedal(QObject* watched, QEvent* event) {
         return false;
     }
     KeyboardPedalPort& keyboard = pedalPorts_->keyboard();
-    return press ? keyboard.keyDown(code, key->isAutoRepeat())
-                 : keyboard.keyUp(code, key->isAutoRepeat());
+    return event->type() == QEvent::KeyPress ? keyboard.keyDown(code, key->isAutoRepeat())
+                                             : keyboard.keyUp(code, key->isAutoRepeat());
+}
+
+bool AudioWindow::keyPreview(QObject* watched, QEvent* event) {
+    // Key preview: the window sees every key of its own controls before the control does.
+    if (event->type() != QEvent::KeyPress || player_ == nullptr ||
+        static_cast<QWidget*>(watched)->window() != this) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int code = virtualKeyCode(*key);
+    return code != 0 && player_->keys().keyDown(code, modifierState(*key));
 }
 
 void AudioWindow::showStripNote() {
@@ -499,67 +529,22 @@ void AudioWindow::showStripNote() {
 
 void AudioWindow::setPedalPorts(PedalPorts* ports) {
     pedalPorts_ = ports;
+    if (ports != nullptr && player_ != nullptr) {
+        player_->setMidiPedals(ports->midi());
+    }
     connectPedalLearning();
 }
 
 void AudioWindow::connectPedalLearning() {
-    if (pedalPorts_ == nullptr || diagnostica_ == nullptr) {
+    if (player_ == nullptr || diagnostica_ == nullptr || player_->pedalLearning() == nullptr) {
         return;
     }
-    diagnostica_->setLearnCommand(QStringLiteral("Impara pedali"), [this] { learnPedals(); });
-}
-
-void AudioWindow::learnPedals() {
-    MidiPedalPort& midi = pedalPorts_->midi();
-    if (learnTimer_ != nullptr && learnTimer_->isActive()) {
-        // A second click gives up and keeps the pedals as they were.
-        midi.cancelLearning();
-        learnTimer_->stop();
-        diagnostica_->setLearnCaption(QStringLiteral("Impara pedali"));
-        diagnostica_->showLearnStatus(QStringLiteral("Apprendimento annullato"));
-        return;
-    }
-    if (!player_->playback().hwConnected ||
-        !MidiPedalPort::isMidiName(player_->settings().lptPort)) {
-        diagnostica_->showLearnStatus(QStringLiteral("Collegare prima un pedale MIDI"));
-        return;
-    }
-    midi.startLearning();
-    if (learnTimer_ == nullptr) {
-        learnTimer_ = new QTimer(this);
-        learnTimer_->setObjectName(QStringLiteral("LearnTimer"));
-        learnTimer_->setInterval(50);
-        connect(learnTimer_, &QTimer::timeout, this, [this] { followLearning(); });
-    }
-    learnTimer_->start();
-    diagnostica_->setLearnCaption(QStringLiteral("Annulla"));
-    followLearning();
-}
-
-void AudioWindow::followLearning() {
-    MidiPedalPort& midi = pedalPorts_->midi();
-    switch (midi.learningStep()) {
-        case MidiPedalPort::LearningStep::WaitingForPedal1:
-            diagnostica_->showLearnStatus(QStringLiteral("Premere il pedale 1"));
-            return;
-        case MidiPedalPort::LearningStep::WaitingForPedal2:
-            diagnostica_->showLearnStatus(QStringLiteral("Premere il pedale 2"));
-            return;
-        case MidiPedalPort::LearningStep::Done: {
-            learnTimer_->stop();
-            diagnostica_->setLearnCaption(QStringLiteral("Impara pedali"));
-            const bool kept = player_->portChoice().rememberMidiAssignment(midi.assignment());
-            diagnostica_->showLearnStatus(
-                kept ? QStringLiteral("Pedali memorizzati")
-                     : QStringLiteral("Pedali impostati; impossibile salvarli per la prossima "
-                                      "volta"));
-            return;
-        }
-        case MidiPedalPort::LearningStep::Off:
-            learnTimer_->stop();
-            diagnostica_->setLearnCaption(QStringLiteral("Impara pedali"));
-            return;
-    }
+    PedalLearning& learning = *player_->pedalLearning();
+    diagnostica_->setLearnCommand(learning.caption(), [&learning] { learning.click(); });
+    learning.setChangedHandler([this, &learning] {
+        diagnostica_->setLearnCaption(learning.caption());
+        diagnostica_->showLearnStatus(learning.status());
+    });
 }
 
 void AudioWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -663,6 +648,31 @@ void AudioWindow::connectPlayback() {
     connectPedalLearning();
 }
 
+void AudioWindow::connectShell() {
+    ShellCommands& shell = player_->shell();
+    auto help = [&shell] { shell.istruzionidoc(); };
+    connect(findChild<QPushButton*>(QStringLiteral("Istruzioni")), &QPushButton::clicked, this,
+            help);
+    connect(action(QStringLiteral("MenuHelp")), &QAction::triggered, this, help);
+    connect(action(QStringLiteral("MenuInfo")), &QAction::triggered, this, [this] { showAbout(); });
+    connect(findChild<ClickableLabel*>(QStringLiteral("Titolo")), &ClickableLabel::clicked, this,
+            [this] { showAbout(); });
+    connect(action(QStringLiteral("brimolta")), &QAction::triggered, this,
+            [&shell] { shell.launchEditor(); });
+    connect(action(QStringLiteral("MenuEsci")), &QAction::triggered, this, [this] { esci(); });
+    connect(findChild<QPushButton*>(QStringLiteral("Esci")), &QPushButton::clicked, this,
+            [this] { esci(); });
+}
+
+void AudioWindow::esci() {
+    // Everything off before the question, which closing the window asks.
+    player_->menuEsci();
+    if (diagnostica_->isVisible()) {
+        diagnostica_->close();
+    }
+    close();
+}
+
 void AudioWindow::setLedColor(Led which, Rgb color) {
     static const char* const names[] = {"LedConnect", "LedPed1", "LedPed2",
                                         "LedIstrs",   "LedPreload", "LedAudio"};
@@ -734,38 +744,13 @@ void AudioWindow::showAbout() {
         player_->devices().launcher.openAddress(
             QUrl::fromLocalFile(QStringLiteral(VANDRELO_DOC_FILE)).toString());
     };
-    contents.systemInformation = [this] { return systemInformation(); };
-    auto* about = new InfoWindow(std::move(contents), player_->devices().dialogs, this);
-    about->show();
-}
-
-QStringList AudioWindow::systemInformation() const {
-    QStringList lines{
-        QStringLiteral("Sistema operativo: ") + QSysInfo::prettyProductName(),
-        QStringLiteral("Kernel: ") + QSysInfo::kernelType() + QLatin1Char(' ') +
-            QSysInfo::kernelVersion(),
-        QStringLiteral("Qt: ") + QString::fromLatin1(qVersion()),
-        QStringLiteral("Uscita audio: ") +
-            (audioDescription_.isEmpty() ? QStringLiteral("non disponibile") : audioDescription_)};
-    QStringList parallel;
-    QStringList midi;
-    for (int i = 0; i < 10; ++i) {
-        const QString name = player_->devices().io1.portName(2, i);
-        if (name.isEmpty() || name == KeyboardPedalPort::name()) {
-            continue;
-        }
-        if (MidiPedalPort::isMidiName(name)) {
-            midi << name.mid(MidiPedalPort::namePrefix().size());
-        } else {
-            parallel << name;
-        }
-    }
-    const auto listed = [](const QStringList& names) {
-        return names.isEmpty() ? QStringLiteral("nessuna") : names.join(QStringLiteral(", "));
+    contents.systemInformation = [this] { return player_->systemInformation().lines(); };
+    contents.tell = [this](const QString& text) {
+        player_->devices().dialogs.message(
+            {text, kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
     };
-    lines << QStringLiteral("Porte parallele: ") + listed(parallel);
-    lines << QStringLiteral("Porte MIDI: ") + listed(midi);
-    return lines;
+    auto* about = new InfoWindow(std::move(contents), this);
+    about->show();
 }
 
 void AudioWindow::showSearchWindow() {
@@ -886,6 +871,9 @@ void AudioWindow::closeEvent(QCloseEvent* event) {
     if (player_ != nullptr && !player_->unload()) {
         event->ignore();
         return;
+    }
+    if (diagnostica_ != nullptr && diagnostica_->isVisible()) {
+        diagnostica_->close();
     }
     event->accept();
     // At once: no other window runs a closing step, so an open settings dialog saves nothing.

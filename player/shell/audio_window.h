@@ -2,6 +2,7 @@
 
 #include "player/shell/audio_view.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -11,7 +12,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QTableView;
-class QTimer;
 
 namespace vandrelo {
 
@@ -36,12 +36,8 @@ public:
     // Connects the window to the player it shows; called once, before the player starts.
     void attach(Player& player);
     // The pedal back-ends beside the parallel ports: the keyboard pedal takes its keys from this
-    // window, and the diagnostics window learns the pedals of a MIDI controller.
+    // window, and the diagnostics window learns the pedals of a MIDI controller. After attach.
     void setPedalPorts(PedalPorts* ports);
-    // What the system information window says of the sound output.
-    void setAudioDescription(const QString& description) { audioDescription_ = description; }
-    // The lines of the system information window.
-    QStringList systemInformation() const;
 
     QAction* action(const QString& name) const;
     ImpspathWindow* settingsWindow() const { return settingsWindow_.get(); }
@@ -71,6 +67,7 @@ public:
     void setFadeOptionsEnabled(bool enabled) override;
     void showVol1(int value) override;
     void showHsVolumeMp3(int value) override;
+    void showAbout() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,11 +78,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool keyboardPedal(QObject* watched, QEvent* event);
+    bool firstStopOfKey(QObject* watched, QEvent* event);
+    bool keyboardPedal(QEvent* event);
+    bool keyPreview(QObject* watched, QEvent* event);
     void showStripNote();
     void connectPedalLearning();
-    void learnPedals();
-    void followLearning();
     void createMenus();
     void createControls();
     void createPlayingOptions(QWidget* frame);
@@ -94,7 +91,8 @@ private:
     void connectSongList();
     void openVerification();
     void connectPlayback();
-    void showAbout();
+    void connectShell();
+    void esci();
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
     QTableView* grid(Grid which) const;
     RecordSetModel* model(Grid which) const;
@@ -108,8 +106,19 @@ private:
     QPointer<VerificheWindow> verifiche_;
     DiagnosticaWindow* diagnostica_ = nullptr;
     PedalPorts* pedalPorts_ = nullptr;
-    QTimer* learnTimer_ = nullptr;
-    QString audioDescription_;
+    // The key event last handled, as it was, and the control it went to first; forgotten when
+    // the event loop runs again (see firstStopOfKey).
+    struct KeySeen {
+        const QEvent* event = nullptr;
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp = 0;
+        bool autoRepeat = false;
+        QPointer<QWidget> firstStop;
+    };
+    KeySeen lastKey_;
+    quint64 keyGeneration_ = 0;
     bool applyingLayout_ = false;
 };
 

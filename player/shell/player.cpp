@@ -33,7 +33,9 @@ Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& sett
       shell_(settings_, devices.files, devices.dialogs, devices.launcher, folders_.executable),
       settingsDialog_(settings_, values_.selectedPathSlot, settingsFile, devices.files,
                       devices.dialogs, devices.audioOutput, *this),
-      portChoice_(QFileInfo(settingsFile.path()).absolutePath()) {
+      portChoice_(QFileInfo(settingsFile.path()).absolutePath()),
+      audioStatus_(devices.audioOutput, devices.timers, devices.dialogs, view),
+      systemInformation_(devices.audioOutput, devices.io1) {
     diagnostics_ = std::make_unique<Diagnostics>(devices_.io1, playback_, values_, settings_);
     playbackControl_ = std::make_unique<Playback>(devices_, timers_, playback_, values_, settings_,
                                                   songList_, view_, *diagnostics_);
@@ -51,7 +53,13 @@ Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& sett
     keys.volumeStep = [this](bool plus, bool modifier) {
         playbackControl_->volumeStep(plus, modifier);
     };
+    keys.showAbout = [this] { view_.showAbout(); };
     keys_.setActions(keys);
+}
+
+void Player::setMidiPedals(MidiPedalPort& midi) {
+    pedalLearning_ =
+        std::make_unique<PedalLearning>(midi, devices_.timers, playback_, settings_, portChoice_);
 }
 
 Player::~Player() = default;
@@ -116,6 +124,8 @@ Player::Start Player::load() {
         return Start::Ended;
     }
     chooseWorkFolder();
+    // From here the player runs, whatever start follows: the sound output is watched.
+    audioStatus_.start();
     view_.setFadeDurata(fadeDurataCaption(values_.hsFade));
     applyTimerIntervals();
     applyGridLook();

@@ -5,10 +5,13 @@
 #include "player/core/player_devices.h"
 #include "player/core/player_timers.h"
 #include "player/core/player_values.h"
+#include "player/core/system_information.h"
 #include "player/pedal/diagnostics.h"
 #include "player/pedal/pedal_connection.h"
+#include "player/pedal/pedal_learning.h"
 #include "player/pedal/pedal_polling.h"
 #include "player/playback/playback.h"
+#include "player/shell/audio_status.h"
 #include "player/shell/audio_view.h"
 #include "player/shell/shell_commands.h"
 #include "player/songlist/archive_opening.h"
@@ -25,6 +28,8 @@
 #include <optional>
 
 namespace vandrelo {
+
+class MidiPedalPort;
 
 // Where the player looks for its archive template and keeps its working files.
 struct PlayerFolders {
@@ -65,6 +70,15 @@ public:
     WorkingCopy* workingCopy() { return workingCopy_.get(); }
     // The pedal port and MIDI pedals remembered between shows.
     const PortChoice& portChoice() const { return portChoice_; }
+    // The sound output watched during the show.
+    AudioStatus& audioStatus() { return audioStatus_; }
+    // The system, the sound output and the ports as the About window lists them.
+    const SystemInformation& systemInformation() const { return systemInformation_; }
+
+    // The MIDI controllers among the pedal back-ends: their pedals can be learned.
+    void setMidiPedals(MidiPedalPort& midi);
+    // "Impara pedali"; null while the player has no MIDI back-end.
+    PedalLearning* pedalLearning() { return pedalLearning_.get(); }
 
     // Change of the fade slider: the caption of FadeDurata.
     static QString fadeDurataCaption(int hsFade);
@@ -109,6 +123,9 @@ private:
     ShellCommands shell_;
     SettingsDialog settingsDialog_;
     PortChoice portChoice_;
+    AudioStatus audioStatus_;
+    SystemInformation systemInformation_;
+    std::unique_ptr<PedalLearning> pedalLearning_;
     std::unique_ptr<WorkingCopy> workingCopy_;
     std::unique_ptr<Diagnostics> diagnostics_;
     std::unique_ptr<Playback> playbackControl_;

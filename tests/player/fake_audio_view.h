@@ -37,6 +37,7 @@ public:
     }
     void ensureSettingsWindow() override { settingsWindowMade = true; }
     void endProgram() override { ended = true; }
+    void showAbout() override { ++aboutWindows; }
     void setRowLabel(RowLabel label, const QString& text) override { rowLabels[label] = text; }
     void showFilterSelection(FilterButton button) override { filterSelection = button; }
     void showSearchWindow() override { ++searchWindows; }
@@ -65,6 +66,7 @@ public:
     int lookChanges = 0;
     bool settingsWindowMade = false;
     bool ended = false;
+    int aboutWindows = 0;
     QMap<RowLabel, QString> rowLabels;
     FilterButton filterSelection = FilterButton::VisTutto;
     int searchWindows = 0;

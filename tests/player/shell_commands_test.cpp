@@ -1,5 +1,7 @@
 #include "player/shell/shell_commands.h"
+#include "player/songlist/key_commands.h"
 #include "settings/settings_record.h"
+#include "tests/player/player_fixture.h"
 #include "tests/support/logic_fixture.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,13 @@ TEST_F(ShellCommandsTest, EditorStartsFromThePlayersFolderOrNothingHappens) {
     shell.launchEditor();
     EXPECT_EQ(launcher.programs,
               (QList<FakeLauncher::Start>{{QStringLiteral("/opt/vandrelo/bin/brimolta"), {}}}));
+}
+
+class PlayerKeysTest : public testing::PlayerFixture {};
+
+TEST_F(PlayerKeysTest, InsertShowsTheAboutWindow) {
+    EXPECT_FALSE(player().keys().keyDown(key_code::kInsert, 0));
+    EXPECT_EQ(view.aboutWindows, 1);
 }
 
 }  // namespace

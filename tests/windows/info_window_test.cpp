@@ -1,5 +1,4 @@
 #include "common/ui/info_window.h"
-#include "components/fakes/scripted_dialogs.h"
 #include "tests/support/qt_printers.h"
 
 #include <QApplication>
@@ -23,8 +22,7 @@ InfoWindow::Contents playerContents() {
 }
 
 TEST(InfoWindowTest, CaptionVersionAndButtonsOfTheDesign) {
-    ScriptedDialogs dialogs;
-    auto* about = new InfoWindow(playerContents(), dialogs, nullptr);
+    auto* about = new InfoWindow(playerContents(), nullptr);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("Informazioni su Vandrelo"));
     EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
               QStringLiteral("Versione 3.2.1"));
@@ -37,8 +35,7 @@ TEST(InfoWindowTest, CaptionVersionAndButtonsOfTheDesign) {
 }
 
 TEST(InfoWindowTest, EscapeClosesIt) {
-    ScriptedDialogs dialogs;
-    auto* about = new InfoWindow(playerContents(), dialogs, nullptr);
+    auto* about = new InfoWindow(playerContents(), nullptr);
     about->setAttribute(Qt::WA_DeleteOnClose, false);
     about->show();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -48,17 +45,17 @@ TEST(InfoWindowTest, EscapeClosesIt) {
 }
 
 TEST(InfoWindowTest, SystemInformationOrItsMessage) {
-    ScriptedDialogs dialogs;
+    QStringList told;
     InfoWindow::Contents contents = playerContents();
-    InfoWindow without(contents, dialogs, nullptr);
-    without.showSystemInformation();
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().front().text,
-              QStringLiteral("Le informazioni sul sistema non sono disponibili in questa fase"));
+    contents.tell = [&told](const QString& text) { told << text; };
+    InfoWindow without(contents, nullptr);
+    without.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+    EXPECT_EQ(told, QStringList{QStringLiteral(
+                        "Le informazioni sul sistema non sono disponibili in questa fase")});
     contents.systemInformation = [] { return QStringList{QStringLiteral("Qt: 6")}; };
-    InfoWindow with(contents, dialogs, nullptr);
-    with.showSystemInformation();
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    InfoWindow with(contents, nullptr);
+    with.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+    EXPECT_EQ(told.size(), 1);
     EXPECT_NE(with.findChild<QPlainTextEdit*>(QStringLiteral("SystemInformation")), nullptr);
 }
 

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -133,7 +132,7 @@ TEST_F(PedalPortsWindow, PortListAndSystemInformationNameEveryBackEnd) {
     names.removeAll(QString());
     EXPECT_EQ(names, (QStringList{QStringLiteral("LPT1:"), kKeyboard, kMidi}));
 
-    const QStringList lines = window.systemInformation();
+    const QStringList lines = realPlayer->systemInformation().lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Porte parallele: LPT1:")))
         << lines.join('|').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Porte MIDI: Pedaliera")))
@@ -155,23 +154,21 @@ TEST_F(PedalPortsWindow, DiagnosticsLearnsTheMidiPedalsAndRemembersThem) {
     learn->click();
     EXPECT_EQ(status->text(), QStringLiteral("Premere il pedale 1"));
     EXPECT_EQ(learn->text(), QStringLiteral("Annulla"));
-    auto* follow = window.findChild<QTimer*>(QStringLiteral("LearnTimer"));
-    ASSERT_NE(follow, nullptr);
-    follow->setInterval(0);  // follows the learning at the next event loop pass
 
+    // The learning is followed on the player's timers, here on virtual time.
     midi.send({0xB0, 80, 127});
     time.advance(100);
     midi.send({0xB0, 80, 0});
-    QApplication::processEvents();
+    time.advance(50);
     EXPECT_EQ(status->text(), QStringLiteral("Premere il pedale 2"));
 
     midi.send({0xB0, 81, 127});
     time.advance(100);
     midi.send({0xB0, 81, 0});
-    QApplication::processEvents();
+    time.advance(50);
     EXPECT_EQ(status->text(), QStringLiteral("Pedali memorizzati"));
     EXPECT_EQ(learn->text(), QStringLiteral("Impara pedali"));
-    EXPECT_FALSE(follow->isActive());
+    EXPECT_FALSE(realPlayer->pedalLearning()->isLearning());
     const QString learned = ports.midi().assignment();
     EXPECT_FALSE(learned.isEmpty());
     EXPECT_EQ(realPlayer->portChoice().read().midiAssignment, learned);
