@@ -327,9 +327,24 @@ TEST(PlayerReplacement, ANewFileWhilePlayingFadesTheOldOneOutWithoutAClick) {
 namespace vandrelo::testing {
 namespace {
 
+// The same calls on any engine, whatever happened to it before: a loop stopped, the master at
+// a level, both players loaded with the player's load sequence and started.
+void playTheFinalState(OfflineAudioEngine& engine) {
+    engine.loopSound().stop();
+    engine.masterVolume().setLevel(40000);
+    loadLikeThePlayer(engine.mediaPlayer1(), longMp3(), 600);
+    loadLikeThePlayer(engine.mediaPlayer2(), monoMp3(), 1500);
+    EXPECT_TRUE(engine.mediaPlayer1().waitUntilReady());
+    EXPECT_TRUE(engine.mediaPlayer2().waitUntilReady());
+    engine.mediaPlayer1().play();
+    engine.mediaPlayer2().play();
+}
+
 // The program calls the players from its own thread while the audio thread mixes: whatever the
-// interleaving, the mix stays finite and in range and nothing is freed under the audio thread
-// (the sanitizers watch the hand-over of tracks).
+// interleaving, the mix stays finite and in range, nothing is freed under the audio thread (the
+// sanitizers watch the hand-over of tracks), and no call is lost or leaves a voice behind: once
+// the same final calls have been made and the fades and ramps they start are over, the engine
+// renders exactly what an engine that saw only those calls renders.
 TEST(ControlWhileRendering, AStormOfCallsFromAnotherThreadNeverBreaksTheMix) {
     const QString songs[] = {toneMp3(), monoMp3(), longMp3()};
     const QString loop = TestSounds::wav(
@@ -371,6 +386,20 @@ TEST(ControlWhileRendering, AStormOfCallsFromAnotherThreadNeverBreaksTheMix) {
     }
     control.join();
     EXPECT_EQ(bad, 0);
+
+    OfflineAudioEngine calm(48000);
+    playTheFinalState(engine);
+    playTheFinalState(calm);
+    // The stormed engine still fades out what was sounding and ramps its levels, for a few
+    // milliseconds; the calm one starts at once. Both have played the same frames since.
+    render(engine, 4096);
+    render(calm, 4096);
+    const Rendered stormed = render(engine, 8192);
+    const Rendered reference = render(calm, 8192);
+    ASSERT_GT(reference.peak(0, reference.frames()), 0.1f);
+    for (std::size_t i = 0; i < reference.samples.size(); ++i) {
+        ASSERT_EQ(stormed.samples[i], reference.samples[i]) << "sample " << i;
+    }
 }
 
 }  // namespace
