@@ -4,6 +4,7 @@
 
 #include "tests/audio/audio_test_support.h"
 #include "tests/audio/jack_test_support.h"
+#include "tests/support/jack_server.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ const std::vector<std::string> kEnginePorts{"Sorvanta:out_1", "Sorvanta:out_2", 
                                             "Sorvanta:click_2"};
 
 #define REQUIRE_JACK()                            \
-    if (!JackTestServer::installed()) {           \
+    if (!DummyJackServer::installed()) {          \
         GTEST_SKIP() << "jackd is not installed"; \
     }
 
@@ -45,7 +46,7 @@ class EngineOnJackWiring : public ::testing::TestWithParam<WiringCase> {};
 
 TEST_P(EngineOnJackWiring, HasFourPortsAndGivesTheClickItsOwnOutputsWhenThereAreSome) {
     REQUIRE_JACK();
-    JackTestServer server;
+    DummyJackServer server;
     ASSERT_TRUE(server.start(48000, GetParam().playbackPorts)) << server.output().toStdString();
     AudioEngine engine;
     ASSERT_TRUE(engine.waitUntilProbed(kLimit));
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EngineOnJack, SendsTheClickToTheClickPortsOnlyAndNowhereWithNessuna) {
     REQUIRE_JACK();
-    JackTestServer server;
+    DummyJackServer server;
     ASSERT_TRUE(server.start()) << server.output().toStdString();
     AudioEngine engine;
     ASSERT_TRUE(engine.waitUntilProbed(kLimit));
@@ -118,7 +119,7 @@ TEST(EngineOnJack, SendsTheClickToTheClickPortsOnlyAndNowhereWithNessuna) {
 
 TEST(EngineOnJack, TakesTheFirstServersRateWhenNothingWasLoaded) {
     REQUIRE_JACK();
-    JackTestServer server;
+    DummyJackServer server;
     ASSERT_TRUE(server.start(44100)) << server.output().toStdString();
     AudioEngine engine;
     ASSERT_TRUE(engine.waitUntilProbed(kLimit));
@@ -151,7 +152,7 @@ void expectToneOn(JackRecorder& recorder, AudioEngine& engine, int rate) {
 
 TEST(EngineOnJack, UsesTheServerAgainWhenItComesBackAtAnotherRate) {
     REQUIRE_JACK();
-    JackTestServer server;
+    DummyJackServer server;
     ASSERT_TRUE(server.start(48000)) << server.output().toStdString();
     AudioEngine::Options options;
     options.reopenInterval = 500ms;
@@ -166,12 +167,12 @@ TEST(EngineOnJack, UsesTheServerAgainWhenItComesBackAtAnotherRate) {
     EXPECT_EQ(engine.lostCount(), 0);
 
     server.stop();
-    ASSERT_TRUE(waitUntil([&] { return !engine.hasDevice(); }, kLimit));
+    ASSERT_TRUE(waitFor([&] { return !engine.hasDevice(); }, kLimit));
     EXPECT_EQ(engine.lostCount(), 1);
     EXPECT_TRUE(engine.describe().contains("Uscita audio: nessuna (riproduzione silenziosa)"));
 
     ASSERT_TRUE(server.restart(44100)) << server.output().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return engine.hasDevice(); }, kLimit))
+    ASSERT_TRUE(waitFor([&] { return engine.hasDevice(); }, kLimit))
         << engine.describe().join("\n").toStdString();
     EXPECT_EQ(engine.lostCount(), 1);
     const AudioOutputInfo info = engine.outputInfo();
@@ -189,13 +190,13 @@ TEST(EngineOnJack, UsesTheServerAgainWhenItComesBackAtAnotherRate) {
 
 TEST(EngineConstruction, DoesNotWaitForTheDevice) {
     REQUIRE_JACK();
-    JackTestServer server;
+    DummyJackServer server;
     ASSERT_TRUE(server.start()) << server.output().toStdString();
     // A server that does not answer holds whoever asks it for a client until it answers.
-    server.freeze();
+    server.pause();
     auto made = std::async(std::launch::async, [] { return std::make_unique<AudioEngine>(); });
     if (made.wait_for(kLimit) != std::future_status::ready) {
-        server.thaw();
+        server.resume();
         FAIL() << "the engine waited for the server";
     }
     const std::unique_ptr<AudioEngine> engine = made.get();
@@ -203,7 +204,7 @@ TEST(EngineConstruction, DoesNotWaitForTheDevice) {
     EXPECT_TRUE(engine->probing());
     EXPECT_TRUE(engine->describe().contains("Uscita audio: ricerca del dispositivo in corso"));
     EXPECT_FALSE(engine->hasDevice());
-    server.thaw();
+    server.resume();
     ASSERT_TRUE(engine->waitUntilProbed(kLimit));
     EXPECT_FALSE(engine->probing());
     EXPECT_TRUE(engine->hasDevice());

@@ -1,14 +1,11 @@
 #include "tests/audio/jack_test_support.h"
 
-#include <QProcessEnvironment>
-#include <QStandardPaths>
+#include "tests/support/jack_server.h"
 
 #include <jack/jack.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace vandrelo::testing {
 
@@ -16,99 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool answers(const QString& name) {
-    QProcess probe;
-    probe.start(QStringLiteral("jack_lsp"), {"-s", name});
-    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
-           probe.exitCode() == 0;
-}
-
 }  // namespace
-
-JackTestServer::~JackTestServer() {
-    thaw();
-    stop();
-}
-
-bool JackTestServer::installed() {
-    return !QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty();
-}
-
-bool JackTestServer::start(int rate, int playbackPorts) {
-    for (const char* name :
-         {"sorvanta-test-a", "sorvanta-test-b", "sorvanta-test-c", "sorvanta-test-d"}) {
-        if (startAs(QString::fromLatin1(name), rate, playbackPorts)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool JackTestServer::restart(int rate) {
-    const QString name = name_;
-    stop();
-    return startAs(name, rate, playbackPorts_);
-}
-
-void JackTestServer::stop() {
-    if (process_.state() != QProcess::NotRunning) {
-        thaw();  // a stopped process does not see SIGTERM until it continues
-        process_.terminate();
-        if (!process_.waitForFinished(10000)) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
-    }
-    output_ += QString::fromLocal8Bit(process_.readAll());
-}
-
-void JackTestServer::freeze() {
-    if (process_.state() == QProcess::Running) {
-        ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
-    }
-}
-
-void JackTestServer::thaw() {
-    if (process_.state() == QProcess::Running) {
-        ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
-    }
-}
-
-QString JackTestServer::output() {
-    return output_ + QString::fromLocal8Bit(process_.readAll());
-}
-
-bool JackTestServer::startAs(const QString& name, int rate, int playbackPorts) {
-    if (answers(name)) {
-        return false;  // taken by a server of another run
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1"));
-    process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    // A client timeout far above the default, so that a loaded machine that is slow to answer
-    // the server does not get the test's clients thrown out.
-    process_.start(QStringLiteral("jackd"),
-                   {"-n", name, "-r", "-t", "20000", "-d", "dummy", "-r", QString::number(rate),
-                    "-p", "256", "-C", "2", "-P", QString::number(playbackPorts)});
-    if (!process_.waitForStarted(10000)) {
-        return false;
-    }
-    const bool up = waitUntil(
-        [&] { return process_.state() == QProcess::NotRunning || answers(name); }, 30000ms);
-    if (!up || process_.state() != QProcess::Running) {
-        stop();
-        return false;
-    }
-    name_ = name;
-    playbackPorts_ = playbackPorts;
-    // The engine and the recorder find this server through the variable libjack reads.
-    setenv("JACK_DEFAULT_SERVER", name.toLocal8Bit().constData(), 1);
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
 
 JackRecorder::~JackRecorder() {
     if (client_ != nullptr) {
@@ -144,11 +49,11 @@ bool JackRecorder::open(const std::vector<std::string>& sources, double seconds,
 
 void JackRecorder::restart() {
     restart_.store(true, std::memory_order_release);
-    waitUntil([&] { return !restart_.load(std::memory_order_acquire); }, 20000ms);
+    waitFor([&] { return !restart_.load(std::memory_order_acquire); }, 20000ms);
 }
 
 bool JackRecorder::waitForFrames(std::size_t frames, std::chrono::milliseconds limit) const {
-    return waitUntil([&] { return this->frames() >= frames; }, limit);
+    return waitFor([&] { return this->frames() >= frames; }, limit);
 }
 
 float JackRecorder::peak(std::size_t index) const {

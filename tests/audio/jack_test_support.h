@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QProcess>
-#include <QString>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -13,47 +10,6 @@ typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
 
 namespace vandrelo::testing {
-
-// Polls `done` every few milliseconds until it holds or `limit` has passed.
-template <typename Condition>
-bool waitUntil(Condition done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// A private JACK server on the dummy driver at a chosen rate and with a chosen number of
-// playback ports, stopped at the end, found by the engine and by JackRecorder through
-// JACK_DEFAULT_SERVER. JACK keeps a registry of at most eight servers in shared memory and frees
-// a dead server's entry only when a server of the same name starts, so the names come from the
-// same small pool as the other audio tests' (they never run at the same time).
-class JackTestServer {
-public:
-    ~JackTestServer();
-    static bool installed();
-
-    bool start(int rate = 48000, int playbackPorts = 2);
-    // Stops the server and starts it again under the same name at `rate`.
-    bool restart(int rate);
-    void stop();
-    // Freezes and thaws the server process, as a machine too busy to schedule it would.
-    void freeze();
-    void thaw();
-    QString output();
-
-private:
-    bool startAs(const QString& name, int rate, int playbackPorts);
-
-    QProcess process_;
-    QString name_;
-    int playbackPorts_ = 2;
-    QString output_;
-};
 
 // A JACK client of the test's own that records what arrives on its input ports, each connected
 // from one port of another client. Recording fills buffers made beforehand; it stops when they

@@ -46,14 +46,19 @@ bool DummyJackServer::installed() {
            !QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty();
 }
 
-bool DummyJackServer::start() {
+bool DummyJackServer::start(int rate, int playbackPorts) {
     for (const char* name :
          {"sorvanta-test-a", "sorvanta-test-b", "sorvanta-test-c", "sorvanta-test-d"}) {
-        if (startAs(QString::fromLatin1(name))) {
+        if (startAs(QString::fromLatin1(name), rate, playbackPorts)) {
             return true;
         }
     }
     return false;
+}
+
+bool DummyJackServer::restart(int rate) {
+    stop();
+    return !lastName_.isEmpty() && startAs(lastName_, rate, playbackPorts_);
 }
 
 void DummyJackServer::stop() {
@@ -88,7 +93,7 @@ QString DummyJackServer::output() const {
     return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
-bool DummyJackServer::startAs(const QString& name) {
+bool DummyJackServer::startAs(const QString& name, int rate, int playbackPorts) {
     if (serverAnswers(name)) {
         return false;  // taken by a server of another run
     }
@@ -103,8 +108,9 @@ bool DummyJackServer::startAs(const QString& name) {
     process_.start(QStringLiteral("jackd"),
                    {QStringLiteral("-n"), name, QStringLiteral("-r"), QStringLiteral("-t"),
                     QStringLiteral("20000"), QStringLiteral("-d"), QStringLiteral("dummy"),
-                    QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
-                    QStringLiteral("256")});
+                    QStringLiteral("-r"), QString::number(rate), QStringLiteral("-p"),
+                    QStringLiteral("256"), QStringLiteral("-C"), QStringLiteral("2"),
+                    QStringLiteral("-P"), QString::number(playbackPorts)});
     if (!process_.waitForStarted(30000)) {
         return false;
     }
@@ -115,6 +121,8 @@ bool DummyJackServer::startAs(const QString& name) {
         return false;
     }
     name_ = name;
+    lastName_ = name;
+    playbackPorts_ = playbackPorts;
     setenv("JACK_DEFAULT_SERVER", name.toLocal8Bit().constData(), 1);
     return true;
 }

@@ -14,7 +14,8 @@ namespace vandrelo::testing {
 // machine must not make a test fail.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
-// A private JACK server on the dummy driver (48 kHz, 256 frames), stopped at the end; clients
+// A private JACK server on the dummy driver (256 frames; 48 kHz and two playback ports unless
+// asked otherwise), stopped at the end; clients
 // find it through JACK_DEFAULT_SERVER, set while it runs. Tests that start one run one at a time
 // (the CTest resource lock "jack").
 //
@@ -33,7 +34,10 @@ public:
     // Whether jackd and jack_lsp are there to start and find a server.
     static bool installed();
 
-    bool start();
+    bool start(int rate = 48000, int playbackPorts = 2);
+    // Starts the server again (stopping it first if it runs) under the name it last had, at
+    // `rate`.
+    bool restart(int rate);
     void stop();
     // Stops and continues the whole server process (SIGSTOP, SIGCONT): no client gets a
     // callback meanwhile, as when a loaded machine stalls the sound server.
@@ -45,11 +49,13 @@ public:
     QString output() const;
 
 private:
-    bool startAs(const QString& name);
+    bool startAs(const QString& name, int rate, int playbackPorts);
 
     QTemporaryDir folder_;
     QProcess process_;
     QString name_;
+    QString lastName_;
+    int playbackPorts_ = 2;
 };
 
 }  // namespace vandrelo::testing
