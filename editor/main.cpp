@@ -37,5 +37,8 @@ int main(int argc, char* argv[]) {
         (new vandrelo::InfoWindow(std::move(contents), &window))->show();
     });
     window.show();
+    if (vandrelo::terminateRequested()) {
+        return 0;  // ended while a start-up message was open
+    }
     return QApplication::exec();
 }

@@ -76,5 +76,8 @@ int main(int argc, char* argv[]) {
     }
     // The engine looks for its device in the background; what it finds, and a device lost
     // later, are told by the player's watch on the sound output.
+    if (vandrelo::terminateRequested()) {
+        return 0;  // ended while a start-up message was open
+    }
     return QApplication::exec();
 }

@@ -12,6 +12,7 @@ namespace vandrelo {
 namespace {
 
 int signalPair[2] = {-1, -1};
+bool terminated = false;
 
 void onTerminate(int) {
     const char byte = 1;
@@ -28,6 +29,7 @@ void quitOnTerminateSignal(QCoreApplication& app) {
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(signalPair[0], &byte, 1);
+        terminated = true;
         QCoreApplication::exit(0);  // not quit(): that would ask the windows first
     });
     struct sigaction action = {};
@@ -36,6 +38,10 @@ void quitOnTerminateSignal(QCoreApplication& app) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool terminateRequested() {
+    return terminated;
 }
 
 }  // namespace vandrelo
