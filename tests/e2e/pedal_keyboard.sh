@@ -28,30 +28,55 @@ red_pixels() {
         -colorspace gray -format "%[fx:round(mean*w*h)]" info:
 }
 
+# wait_red TEST: polls the red pixels until `TEST COUNT` holds, up to 60 s (a busy machine may
+# be slow to get there; nothing here is timed). The last count is in $red.
+red=0
+wait_red() {
+    local deadline=$((SECONDS + 60))
+    while :; do
+        red=$(red_pixels)
+        "$@" "$red" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.3
+    done
+}
+# settled COUNT: the same count as one second ago (the count-in, the preload chain and the
+# debounce pause have ended).
+previous=-1
+settled() {
+    local now=$1 before=$previous
+    previous=$now
+    [ "$now" -eq "$before" ] || { sleep 0.7; return 1; }
+}
+above() { [ "$1" -gt $((prepared + 100)) ]; }
+back() { [ "$1" -le $((prepared + 20)) ]; }
+
 # "Collega", in the frame of the connection LEDs, under the menu bar.
 menu_height=$(( $(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p') - 498 ))
 click_in "$main" 378 $((menu_height + 299))
 sleep 0.5
 xdotool key Escape  # Prepara the first song of the list
-sleep 3             # the count-in of four beats at 120 BPM and the preload chain end
-prepared=$(red_pixels)
+sleep 2             # at least the count-in of four beats at 120 BPM
+status=0
+wait_red settled || status=1
+prepared=$red
 screenshot "$3/sorvanta-prepared.png"
 
 xdotool keydown Next
 sleep 0.2
 xdotool keyup Next
-sleep 1.5
-playing=$(red_pixels)
+wait_red above || status=1
+playing=$red
 screenshot "$3/sorvanta-playing.png"
 
 xdotool keydown Next
 sleep 0.2
 xdotool keyup Next
-sleep 1.5
-stopped=$(red_pixels)
+wait_red back || status=1
+stopped=$red
 
 echo "red pixels: prepared $prepared, playing $playing, stopped $stopped"
-if [ "$playing" -le $((prepared + 100)) ] || [ "$stopped" -gt $((prepared + 20)) ]; then
+if [ "$status" -ne 0 ]; then
     echo "Page Down did not start and stop the prepared song"
     cat "$work/app.log"
     exit 1
