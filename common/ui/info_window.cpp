@@ -64,12 +64,13 @@ InfoWindow::InfoWindow(Contents contents, QWidget* parent)
     });
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setGeometry(twipsRect(4560, 2640, 1700, 375));
+    // Both buttons as wide as the longer caption needs; their right edge as designed.
+    ok->setGeometry(twipsRect(4230, 2640, 2030, 375));
     ok->setDefault(true);  // Enter presses it; Esc closes the dialog the same way
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     auto* system = new QPushButton(QStringLiteral("Cosa c'è nel mio PC?"), this);
     system->setObjectName(QStringLiteral("cmdSysInfo"));
-    system->setGeometry(twipsRect(4560, 3120, 1700, 375));
+    system->setGeometry(twipsRect(4230, 3120, 2030, 375));
     system->setAutoDefault(false);
     connect(system, &QPushButton::clicked, this, [this] { showSystemInformation(); });
     setFixedSize(twips(6480), twips(3660));

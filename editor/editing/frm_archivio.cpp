@@ -29,7 +29,8 @@ FrmArchivio::FrmArchivio(QWidget* parent) : QMainWindow(parent) {
     setFont(font);
     createMenus();
     createControls();
-    setFixedSize(twips(10815) - 8, twips(8175) - 38 - menuBar()->sizeHint().height());
+    // The design's inner area, down to the buttons at the bottom, under the menu bar.
+    setFixedSize(twips(10815) - 8, twips(7440) + menuBar()->sizeHint().height());
 }
 
 QAction* FrmArchivio::addAction(QMenu* menu, const QString& name, const QString& caption) {
@@ -102,9 +103,10 @@ void FrmArchivio::createControls() {
         {"txtGroove1", "Groove 1: ", 120, 1020, 900, 3600},
         {"txtGroove2", "Groove 2: ", 120, 1380, 900, 3600},
         {"txtNote", "Note: ", 120, 1740, 900, 6900},
-        {"txtPag", "Pag.:", 4800, 300, 900, 700},
-        {"txtCapot", "Capotasto: ", 4800, 660, 900, 700},
-        {"txtBpm", "Bpm: ", 4800, 1020, 900, 700},
+        // Labels wide enough for "Capotasto: "; the boxes end before the import button.
+        {"txtPag", "Pag.:", 4800, 300, 1020, 630},
+        {"txtCapot", "Capotasto: ", 4800, 660, 1020, 630},
+        {"txtBpm", "Bpm: ", 4800, 1020, 1020, 630},
     };
     for (const Box& box : boxes) {
         place(new QLabel(QString::fromUtf8(box.label), frame),

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -61,12 +62,20 @@ const QColor kRed(0xFF, 0, 0);
 const QColor kGrey(0x80, 0x80, 0x80);
 const QColor kGreen(0, 0xC0, 0);
 
+// The right column is this much wider than designed (twips): the captions of its buttons and
+// indicators take more room in the fonts that stand in for the design's on Linux.
+constexpr int kWider = 900;
+// The window at its design size, the smallest it takes (twips, without the menu bar): the
+// visible part ends just after the master volume slider and its label.
+constexpr int kDesignWidth = 10875 + kWider;
+constexpr int kDesignHeight = 7470;
+
 }  // namespace
 
 AudioWindow::AudioWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Audio"));
     setWindowTitle(player_info::kTitle);
-    // Fixed single border without a maximise button.
+    // No maximise button; the border can be dragged to enlarge the window.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAcceptDrops(true);
@@ -75,9 +84,12 @@ AudioWindow::AudioWindow(QWidget* parent) : QMainWindow(parent) {
     setFont(font);
     createMenus();
     createControls();
-    // The visible part ends just after the master volume slider and its label; the controls
-    // further right lie outside the window, as designed.
-    resize(twips(10875), twips(7470) + menuBar()->sizeHint().height());
+    followEnlargement();
+    // The design size is the smallest; the controls further right lie outside the window, as
+    // designed, at any size.
+    const QSize design(twips(kDesignWidth), twips(kDesignHeight) + menuBar()->sizeHint().height());
+    setMinimumSize(design);
+    resize(design);
 }
 
 AudioWindow::~AudioWindow() = default;
@@ -137,24 +149,26 @@ void AudioWindow::createMenus() {
 }
 
 void AudioWindow::createControls() {
-    canvas_ = new QWidget(this);
+    canvas_ = new FollowingArea(QSize(twips(kDesignWidth), twips(kDesignHeight)), this);
     canvas_->setObjectName(QStringLiteral("AudioCanvas"));
     setCentralWidget(canvas_);
 
-    place(new QComboBox(canvas_), QStringLiteral("CmbScalette"), twipsRect(120, 120, 1755, 315));
+    // Wide enough for the longest view entry; the counter moves right by as much.
+    place(new QComboBox(canvas_), QStringLiteral("CmbScalette"), twipsRect(120, 120, 2070, 315));
     caption(canvas_, QStringLiteral("Numsongs"), QStringLiteral("Songs: 0"),
-            twipsRect(1980, 180, 1600, 255));
+            twipsRect(2250, 180, 1440, 255));
 
     auto* title = place(new ClickableLabel(player_info::kTitle, canvas_), QStringLiteral("Titolo"),
-                        twipsRect(3720, 0, 2925, 540));
+                        twipsRect(3720, 0, 2925, 480));
+    // Small enough to end above the lists.
     QFont titleFont(QStringLiteral("Serif"));
-    titleFont.setPointSize(20);
+    titleFont.setPointSize(18);
     titleFont.setBold(true);
     titleFont.setItalic(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     title->setCursor(Qt::PointingHandCursor);
-    place(new QLabel(canvas_), QStringLiteral("Picture1"), twipsRect(9480, 0, 495, 435));
+    place(new QLabel(canvas_), QStringLiteral("Picture1"), twipsRect(9480 + kWider, 0, 495, 435));
 
     for (const char* name : {"DBGrid1", "DBGrid2"}) {
         auto* grid = new DataGrid(canvas_);
@@ -165,8 +179,9 @@ void AudioWindow::createControls() {
         grid->verticalHeader()->setDefaultSectionSize(18);
         grid->verticalHeader()->setFixedWidth(14);
     }
-    grid(Grid::List)->setGeometry(twipsRect(60, 480, 5115, 5520));
-    grid(Grid::Strip)->setGeometry(twipsRect(5220, 480, 5055, 1215));
+    // Each frame ends where the next begins, so that none covers the edge of another.
+    grid(Grid::List)->setGeometry(twipsRect(60, 480, 5115, 5430));
+    grid(Grid::Strip)->setGeometry(twipsRect(5220, 480, 5055 + kWider, 1215));
 
     auto* rowLabels =
         place(new QGroupBox(canvas_), QStringLiteral("Frame4"), twipsRect(60, 5910, 5130, 645));
@@ -175,36 +190,36 @@ void AudioWindow::createControls() {
     QFont bold = font();
     bold.setBold(true);
     tit->setFont(bold);
-    caption(rowLabels, QStringLiteral("Aut"), QString(), twipsRect(120, 360, 2400, 240));
+    caption(rowLabels, QStringLiteral("Aut"), QString(), twipsRect(120, 360, 2280, 240));
     caption(rowLabels, QStringLiteral("LabelPagina"), QStringLiteral("Pagina:"),
-            twipsRect(2600, 360, 700, 240));
-    caption(rowLabels, QStringLiteral("Pag"), QString(), twipsRect(3300, 360, 450, 240));
+            twipsRect(2460, 360, 660, 240));
+    caption(rowLabels, QStringLiteral("Pag"), QString(), twipsRect(3120, 360, 480, 240));
     caption(rowLabels, QStringLiteral("LabelCapotasto"), QStringLiteral("Capotasto:"),
-            twipsRect(3800, 360, 850, 240));
-    caption(rowLabels, QStringLiteral("Cap"), QString(), twipsRect(4650, 360, 450, 240));
+            twipsRect(3630, 360, 960, 240));
+    caption(rowLabels, QStringLiteral("Cap"), QString(), twipsRect(4620, 360, 450, 240));
 
     createPlayingOptions(
-        place(new QGroupBox(canvas_), QStringLiteral("Frame5"), twipsRect(60, 6480, 5130, 975)));
+        place(new QGroupBox(canvas_), QStringLiteral("Frame5"), twipsRect(60, 6555, 5130, 900)));
 
-    auto* notes =
-        caption(canvas_, QStringLiteral("Note"), QString(), twipsRect(5220, 1740, 5055, 1275));
+    auto* notes = caption(canvas_, QStringLiteral("Note"), QString(),
+                          twipsRect(5220, 1740, 5055 + kWider, 1260));
     notes->setFrameShape(QFrame::Box);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notes->setWordWrap(true);
 
-    createConnectionFrame(
-        place(new QGroupBox(canvas_), QStringLiteral("Frame2"), twipsRect(5220, 3000, 5055, 2595)));
-    createPlayersFrame(
-        place(new QGroupBox(canvas_), QStringLiteral("Frame1"), twipsRect(5220, 5520, 5475, 1935)));
+    createConnectionFrame(place(new QGroupBox(canvas_), QStringLiteral("Frame2"),
+                                twipsRect(5220, 3000, 5055 + kWider, 2520)));
+    createPlayersFrame(place(new QGroupBox(canvas_), QStringLiteral("Frame1"),
+                             twipsRect(5220, 5520, 5475 + kWider, 1935)));
 
     auto* master = caption(canvas_, QStringLiteral("Label2"), QStringLiteral("Master"),
-                           twipsRect(10275, 240, 600, 255));
+                           twipsRect(10275 + kWider, 240, 600, 255));
     QFont small = master->font();
     small.setPointSizeF(7);
     master->setFont(small);
     master->adjustSize();
     auto* volume = place(new QSlider(Qt::Vertical, canvas_), QStringLiteral("Vol1"),
-                         twipsRect(10260, 480, 480, 5070));
+                         twipsRect(10275 + kWider, 480, 480, 5040));
     volume->setRange(0, 32767);
     volume->setValue(0);
     volume->setTickInterval(640);
@@ -213,15 +228,16 @@ void AudioWindow::createControls() {
 
     // Beyond the width the window keeps.
     auto* exit = place(new QPushButton(QStringLiteral("Esci"), canvas_), QStringLiteral("Esci"),
-                       twipsRect(11000, 600, 900, 375));
+                       twipsRect(11000 + kWider, 600, 900, 375));
     exit->setToolTip(QStringLiteral("Esce da Sorvanta"));
-    auto* diag = place(new QPushButton(QStringLiteral("Diag"), canvas_),
-                       QStringLiteral("DiagnosticaButt"), twipsRect(11000, 1100, 900, 375));
+    auto* diag =
+        place(new QPushButton(QStringLiteral("Diag"), canvas_), QStringLiteral("DiagnosticaButt"),
+              twipsRect(11000 + kWider, 1100, 900, 375));
     diag->setToolTip(QStringLiteral("Diagnostica"));
     place(new QScrollBar(Qt::Vertical, canvas_), QStringLiteral("Vol2"),
-          twipsRect(11000, 1600, 255, 2000));
+          twipsRect(11000 + kWider, 1600, 255, 2000));
     caption(canvas_, QStringLiteral("Test"), QStringLiteral("Test"),
-            twipsRect(11000, 3800, 900, 255))
+            twipsRect(11000 + kWider, 3800, 900, 255))
         ->hide();
 
     listModel_ = nullptr;
@@ -267,25 +283,26 @@ void AudioWindow::createConnectionFrame(QWidget* frame) {
                           QStringLiteral("Collega"), twipsRect(60, 1320, 780, 345));
     connect->setToolTip(QStringLiteral("Attiva il collegamento con l'hardware esterno"));
     auto* disconnect = place(new QPushButton(QStringLiteral("Scollega"), frame),
-                             QStringLiteral("Scollega"), twipsRect(870, 1320, 780, 345));
+                             QStringLiteral("Scollega"), twipsRect(870, 1320, 840, 345));
     disconnect->setToolTip(QStringLiteral("Disattiva il collegamento con l'hardware esterno"));
     auto* help = place(new QPushButton(QStringLiteral("Help"), frame), QStringLiteral("Istruzioni"),
                        twipsRect(60, 1740, 520, 345));
     help->setToolTip(QStringLiteral("Istruzioni"));
     auto* config = place(new QPushButton(QStringLiteral("Config"), frame),
-                         QStringLiteral("ButPath"), twipsRect(600, 1740, 520, 345));
+                         QStringLiteral("ButPath"), twipsRect(600, 1740, 690, 345));
     config->setToolTip(QStringLiteral("Configurazione dei parametri"));
     place(new QPushButton(QStringLiteral("Verif"), frame), QStringLiteral("Utility"),
-          twipsRect(1140, 1740, 520, 345));
+          twipsRect(1320, 1740, 540, 345));
     led(frame, QStringLiteral("LedIstrs"), twipsRect(120, 2190, 300, 240), kGreen);
     caption(frame, QStringLiteral("LabelAntirmb"), QStringLiteral("Antirmb"),
-            twipsRect(480, 2190, 700, 240));
-    led(frame, QStringLiteral("LedPreload"), twipsRect(1020, 2190, 300, 240), kRed);
+            twipsRect(450, 2190, 690, 240));
+    led(frame, QStringLiteral("LedPreload"), twipsRect(1170, 2190, 300, 240), kRed);
     caption(frame, QStringLiteral("LabelBuffer"), QStringLiteral("Buffer"),
-            twipsRect(1380, 2190, 600, 240));
+            twipsRect(1500, 2190, 600, 240));
 
+    // The filter frame takes the room the column gained.
     auto* filters = place(new QGroupBox(QStringLiteral("Filtri"), frame), QStringLiteral("Frame3"),
-                          twipsRect(1740, 90, 3255, 2445));
+                          twipsRect(2160, 90, 2835 + kWider, 2400));
     auto* group = new QButtonGroup(filters);
     group->setObjectName(QStringLiteral("FilterGroup"));
     group->setExclusive(true);
@@ -293,19 +310,19 @@ void AudioWindow::createConnectionFrame(QWidget* frame) {
                  twipsRect(60, 240, 1560, 330), group)
         ->setChecked(true);
     optionButton(filters, QStringLiteral("VisLoop"), QStringLiteral("Loop [F11]"),
-                 twipsRect(1650, 240, 765, 330), group);
+                 twipsRect(1650, 240, 1020, 330), group);
     optionButton(filters, QStringLiteral("VisMp3"), QStringLiteral("Mp3 [F12]"),
-                 twipsRect(2430, 240, 765, 330), group);
+                 twipsRect(2700, 240, 990, 330), group);
     for (int i = 0; i < 10; ++i) {
-        const int left = 60 + (i / 5) * 1590;
+        const int left = 60 + (i / 5) * 1830;
         const int top = 630 + (i % 5) * 350;
         caption(filters, QStringLiteral("LabelFiltro(%1)").arg(i), QString::number(i),
                 twipsRect(left, top + 50, 180, 240));
         optionButton(filters, QStringLiteral("Filtro(%1)").arg(i), QString(),
-                     twipsRect(left + 200, top, 1350, 330), group);
+                     twipsRect(left + 200, top, 1590, 330), group);
     }
     auto* tappo =
-        place(new QLabel(filters), QStringLiteral("Tappo"), twipsRect(30, 600, 3195, 1800));
+        place(new QLabel(filters), QStringLiteral("Tappo"), twipsRect(30, 600, 3675, 1770));
     tappo->setAutoFillBackground(true);
     tappo->raise();
 }
@@ -313,20 +330,20 @@ void AudioWindow::createConnectionFrame(QWidget* frame) {
 void AudioWindow::createPlayersFrame(QWidget* frame) {
     for (int i = 0; i < 2; ++i) {
         auto* display = caption(frame, QStringLiteral("MediaPlayer%1").arg(i + 1), QString(),
-                                twipsRect(120, 180 + i * 840, 4400, 780));
+                                twipsRect(120, 180 + i * 840, 4400 + kWider, 780));
         display->setFrameShape(QFrame::StyledPanel);
         display->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         display->setWordWrap(true);
     }
     auto* volume = place(new QSlider(Qt::Vertical, frame), QStringLiteral("HSVolumeMp3"),
-                         twipsRect(4680, 180, 300, 1500));
+                         twipsRect(4680 + kWider, 180, 300, 1500));
     volume->setRange(0, 4000);
     volume->setValue(100);
     volume->setTickInterval(250);
     volume->setTickPosition(QSlider::TicksRight);
     volume->setInvertedAppearance(true);
     caption(frame, QStringLiteral("LabelVolMp3"), QStringLiteral("Vol. MP3"),
-            twipsRect(4580, 1680, 850, 240));
+            twipsRect(4580 + kWider, 1680, 850, 240));
 }
 
 QTableView* AudioWindow::grid(Grid which) const {
@@ -340,6 +357,8 @@ RecordSetModel* AudioWindow::model(Grid which) const {
 
 void AudioWindow::attach(Player& player) {
     player_ = &player;
+    // Before the window is first shown: as large and where the performer left it.
+    restorePlace();
     listModel_ = new RecordSetModel(player.songList().data1(), this);
     stripModel_ = new RecordSetModel(player.songList().data2(), this);
     grid(Grid::List)->setModel(listModel_);
@@ -357,6 +376,11 @@ void AudioWindow::attach(Player& player) {
             } else {
                 view->clearSelection();
             }
+        });
+        // A refreshed record set starts the grid's columns afresh: they keep the layout last
+        // given, as the list has it (hidden store columns, the widths of the settings).
+        connect(model(which), &QAbstractItemModel::modelReset, this, [this, which] {
+            applyColumns(which, columnLayouts_.value(static_cast<int>(which)));
         });
     }
     auto* views = findChild<QComboBox*>(QStringLiteral("CmbScalette"));
@@ -399,7 +423,12 @@ void AudioWindow::connectSongList() {
         }
         QMap<QString, double> widths;
         for (int column = 0; column < listModel_->columnCount(); ++column) {
-            widths.insert(listModel_->fieldOf(column), grid(Grid::List)->columnWidth(column));
+            const QString field = listModel_->fieldOf(column);
+            const int width = grid(Grid::List)->columnWidth(column);
+            // A column shown wider for its heading and not dragged keeps the settings' width.
+            const auto widened = widenedColumns_.constFind(field);
+            const bool kept = widened != widenedColumns_.cend() && widened->shownWidth == width;
+            widths.insert(field, kept ? widened->settingsWidth : width);
         }
         player_->songList().columnsResized(widths);
     });
@@ -789,6 +818,7 @@ void AudioWindow::applyColumns(Grid which, const QList<ColumnLayout>& columns) {
     if (columnsModel == nullptr) {
         return;
     }
+    columnLayouts_.insert(static_cast<int>(which), columns);
     applyingLayout_ = true;
     for (const ColumnLayout& column : columns) {
         const int index = columnsModel->columnOf(column.field);
@@ -797,10 +827,28 @@ void AudioWindow::applyColumns(Grid which, const QList<ColumnLayout>& columns) {
         }
         view->setColumnHidden(index, !column.visible);
         if (column.width.has_value()) {
-            view->setColumnWidth(index, static_cast<int>(*column.width));
+            const int width = static_cast<int>(*column.width);
+            const int shown = shownColumnWidth(view, index, width);
+            view->setColumnWidth(index, shown);
+            if (which == Grid::List) {
+                const QString field = columnsModel->fieldOf(index);
+                if (shown != width) {
+                    widenedColumns_.insert(field, {width, shown});
+                } else {
+                    widenedColumns_.remove(field);
+                }
+            }
         }
     }
     applyingLayout_ = false;
+}
+
+int AudioWindow::shownColumnWidth(QTableView* view, int column, int width) const {
+    // A heading cut off reads as another word ("potas"); a hidden column keeps its width.
+    if (view->isColumnHidden(column)) {
+        return width;
+    }
+    return std::max(width, view->horizontalHeader()->sectionSizeHint(column));
 }
 
 void AudioWindow::focusList() {
@@ -850,6 +898,12 @@ void AudioWindow::setGridLook(const SettingsRecord& settings) {
         font.setBold(look.font.bold);
         font.setItalic(look.font.italic);
         view->setFont(font);
+        // The headings in the window's own font, whatever the list's: the columns stay as narrow
+        // as the performer set them for their contents.
+        QFont heading = this->font();
+        heading.setBold(false);
+        heading.setItalic(false);
+        view->horizontalHeader()->setFont(heading);
         QPalette palette = view->palette();
         palette.setColor(QPalette::Base, toQColor(look.back, QApplication::palette()));
         palette.setColor(QPalette::Text, toQColor(look.fore, QApplication::palette()));
@@ -875,6 +929,9 @@ void AudioWindow::closeEvent(QCloseEvent* event) {
     if (diagnostica_ != nullptr && diagnostica_->isVisible()) {
         diagnostica_->close();
     }
+    if (player_ != nullptr) {
+        player_->windowPlace().flush();
+    }
     event->accept();
     // At once: no other window runs a closing step, so an open settings dialog saves nothing.
     QCoreApplication::exit(0);
@@ -885,11 +942,80 @@ void AudioWindow::resizeEvent(QResizeEvent* event) {
     if (isMinimized()) {
         return;
     }
-    const QSize outer = frameGeometry().size();
-    const QSize frame = outer - size();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize outer = size() + frame;
+    const QSize smallest = minimumSize() + frame;
     if (const std::optional<QSize> wanted =
-            Player::resizedOuterSize(outer.width() * 15, outer.height() * 15)) {
+            Player::resizedOuterSize(QSize(outer.width() * 15, outer.height() * 15),
+                                     QSize(smallest.width() * 15, smallest.height() * 15))) {
         resize(twips(wanted->width()) - frame.width(), twips(wanted->height()) - frame.height());
+        return;
+    }
+    rememberPlace();
+}
+
+void AudioWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    rememberPlace();
+}
+
+void AudioWindow::rememberPlace() {
+    // What the performer does to a shown window; not the placing before it is shown.
+    if (player_ != nullptr && isVisible() && !isMinimized()) {
+        player_->windowPlace().changed(QRect(pos(), size()));
+    }
+}
+
+void AudioWindow::restorePlace() {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen == QGuiApplication::primaryScreen()) {
+            screens.prepend(screen->availableGeometry());
+        } else {
+            screens.append(screen->availableGeometry());
+        }
+    }
+    if (const std::optional<QRect> place =
+            player_->windowPlace().restored(screens, minimumSize())) {
+        move(place->topLeft());
+        resize(place->size());
+    }
+}
+
+void AudioWindow::followEnlargement() {
+    // The lists and the notes grow, for reading from a music stand; the extra width is shared by
+    // the two columns. The rest keeps its place in its column, or at the bottom or right edge.
+    const Follow kListGrows{Follow::None, Follow::LeftColumn, false, true};
+    const Follow kDown{Follow::None, Follow::None, true, true};
+    const Follow kRightColumnDown{Follow::LeftColumn, Follow::LeftColumn, true, true};
+    const Follow kRightEdge{Follow::All, Follow::All, false, false};
+    const struct {
+        const char* name;
+        Follow follow;
+    } follows[] = {
+        {"DBGrid1", kListGrows},
+        {"Frame4", kDown},
+        {"Frame5", kDown},
+        {"Titolo", {Follow::LeftColumn, Follow::LeftColumn, false, false}},
+        {"DBGrid2", {Follow::LeftColumn, Follow::All, false, false}},
+        {"Note", {Follow::LeftColumn, Follow::All, false, true}},
+        {"Frame2", kRightColumnDown},
+        {"Frame1", kRightColumnDown},
+        {"Picture1", kRightEdge},
+        {"Label2", kRightEdge},
+        {"Vol1", {Follow::All, Follow::All, false, true}},
+        // Out of sight at any width, as designed.
+        {"Esci", kRightEdge},
+        {"DiagnosticaButt", kRightEdge},
+        {"Vol2", kRightEdge},
+        {"Test", kRightEdge},
+    };
+    for (const auto& each : follows) {
+        auto* control = canvas_->findChild<QWidget*>(QString::fromLatin1(each.name),
+                                                     Qt::FindDirectChildrenOnly);
+        if (control != nullptr) {
+            canvas_->follow(control, each.follow);
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/ui/placed_controls.h"
 #include "player/shell/audio_view.h"
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 
 #include <memory>
@@ -71,6 +73,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -88,6 +91,12 @@ private:
     void createPlayingOptions(QWidget* frame);
     void createConnectionFrame(QWidget* frame);
     void createPlayersFrame(QWidget* frame);
+    // Layout of a window larger than its design: what grows, what moves.
+    void followEnlargement();
+    void restorePlace();
+    void rememberPlace();
+    // A column's width: as the settings give it, but never narrower than its heading.
+    int shownColumnWidth(QTableView* view, int column, int width) const;
     void connectSongList();
     void openVerification();
     void connectPlayback();
@@ -98,7 +107,7 @@ private:
     RecordSetModel* model(Grid which) const;
 
     Player* player_ = nullptr;
-    QWidget* canvas_ = nullptr;
+    FollowingArea* canvas_ = nullptr;
     RecordSetModel* listModel_ = nullptr;
     RecordSetModel* stripModel_ = nullptr;
     std::unique_ptr<ImpspathWindow> settingsWindow_;
@@ -120,6 +129,15 @@ private:
     KeySeen lastKey_;
     quint64 keyGeneration_ = 0;
     bool applyingLayout_ = false;
+    // The list's columns shown wider than the settings give them, to fit their headings: the
+    // settings keep their own width until the performer drags the column.
+    struct WidenedColumn {
+        int settingsWidth;
+        int shownWidth;
+    };
+    QMap<QString, WidenedColumn> widenedColumns_;
+    // The column layout each grid was last given (by Grid).
+    QMap<int, QList<ColumnLayout>> columnLayouts_;
 };
 
 }  // namespace vandrelo

@@ -34,6 +34,7 @@ Player::Player(PlayerDevices& devices, PlayerFolders folders, SettingsFile& sett
       settingsDialog_(settings_, values_.selectedPathSlot, settingsFile, devices.files,
                       devices.dialogs, devices.audioOutput, *this),
       portChoice_(QFileInfo(settingsFile.path()).absolutePath()),
+      windowPlace_(QFileInfo(settingsFile.path()).absolutePath(), devices.timers),
       audioStatus_(devices.audioOutput, devices.timers, devices.dialogs, view),
       systemInformation_(devices.audioOutput, devices.io1) {
     diagnostics_ = std::make_unique<Diagnostics>(devices_.io1, playback_, values_, settings_);
@@ -241,18 +242,13 @@ void Player::upgrade(const QByteArray& bytes) {
     songList_.aggiornaDBG2();
 }
 
-std::optional<QSize> Player::resizedOuterSize(int widthTwips, int heightTwips) {
-    if (widthTwips <= 4000) {
+std::optional<QSize> Player::resizedOuterSize(QSize outer, QSize smallest) {
+    if (outer.width() <= 4000) {
         return std::nullopt;  // minimised
     }
-    QSize size(widthTwips, heightTwips);
-    if (widthTwips != 10875) {
-        size.setWidth(10875);
-    }
-    if (heightTwips < 7300) {
-        size.setHeight(7300);
-    }
-    if (size == QSize(widthTwips, heightTwips)) {
+    // Larger is welcome: the lists grow with the window.
+    const QSize size = outer.expandedTo(smallest);
+    if (size == outer) {
         return std::nullopt;
     }
     return size;

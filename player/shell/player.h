@@ -14,6 +14,7 @@
 #include "player/shell/audio_status.h"
 #include "player/shell/audio_view.h"
 #include "player/shell/shell_commands.h"
+#include "player/shell/window_place.h"
 #include "player/songlist/archive_opening.h"
 #include "player/songlist/key_commands.h"
 #include "player/songlist/song_list.h"
@@ -50,8 +51,9 @@ public:
 
     // The Load event of the main window: runs once, when the player starts.
     Start load();
-    // The Resize event: the outer size the window must take, if it must change (twips).
-    static std::optional<QSize> resizedOuterSize(int widthTwips, int heightTwips);
+    // The Resize event: the outer size the window must take, if it must change (twips). The
+    // window may be enlarged; it is never smaller than its design size, `smallest`.
+    static std::optional<QSize> resizedOuterSize(QSize outer, QSize smallest);
 
     PlayerDevices& devices() { return devices_; }
     PlaybackState& playback() { return playback_; }
@@ -70,6 +72,8 @@ public:
     WorkingCopy* workingCopy() { return workingCopy_.get(); }
     // The pedal port and MIDI pedals remembered between shows.
     const PortChoice& portChoice() const { return portChoice_; }
+    // The main window's place and size remembered between shows.
+    WindowPlace& windowPlace() { return windowPlace_; }
     // The sound output watched during the show.
     AudioStatus& audioStatus() { return audioStatus_; }
     // The system, the sound output and the ports as the About window lists them.
@@ -123,6 +127,7 @@ private:
     ShellCommands shell_;
     SettingsDialog settingsDialog_;
     PortChoice portChoice_;
+    WindowPlace windowPlace_;
     AudioStatus audioStatus_;
     SystemInformation systemInformation_;
     std::unique_ptr<PedalLearning> pedalLearning_;

@@ -216,21 +216,25 @@ TEST_F(Startup, DamagedSettingsNeverStopTheStart) {
     }
 }
 
-TEST(ResizeRule, KeepsTheWidthAndAMinimumHeight) {
+TEST(ResizeRule, LargerIsKeptSmallerIsRaisedToTheDesign) {
+    const QSize design(11775, 7800);
     struct Case {
         int width, height;
         std::optional<QSize> wanted;
     };
     const Case cases[] = {
         {3000, 500, std::nullopt},          // minimised
-        {10875, 7530, std::nullopt},        // as designed
-        {12450, 7530, QSize(10875, 7530)},  // wider
-        {10875, 6000, QSize(10875, 7300)},  // too low
-        {9000, 9000, QSize(10875, 9000)},   // narrower, taller is fine
-        {4001, 100, QSize(10875, 7300)},
+        {4000, 9000, std::nullopt},         // minimised
+        {11775, 7800, std::nullopt},        // as designed
+        {18000, 12000, std::nullopt},       // enlarged for a music stand
+        {18000, 7800, std::nullopt},        // wider only
+        {11775, 6000, QSize(11775, 7800)},  // too low
+        {9000, 9000, QSize(11775, 9000)},   // narrower, taller is fine
+        {4001, 100, QSize(11775, 7800)},    // both too small
+        {20000, 7000, QSize(20000, 7800)},  // wider but too low
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Player::resizedOuterSize(c.width, c.height), c.wanted)
+        EXPECT_EQ(Player::resizedOuterSize(QSize(c.width, c.height), design), c.wanted)
             << c.width << "x" << c.height;
     }
 }

@@ -60,12 +60,14 @@ TEST(AudioWindow, ControlsStandWhereTheDesignPutsThem) {
         const char* name;
         QRect pixels;  // twips / 15
     };
+    // The design's places; the right column 60 pixels wider, the view list 21, for the captions
+    // in the fonts used on Linux; each frame ending where the next begins.
     const Case cases[] = {
-        {"CmbScalette", QRect(8, 8, 117, 21)}, {"DBGrid1", QRect(4, 32, 341, 368)},
-        {"DBGrid2", QRect(348, 32, 337, 81)},  {"Note", QRect(348, 116, 337, 85)},
-        {"Frame4", QRect(4, 394, 342, 43)},    {"Frame5", QRect(4, 432, 342, 65)},
-        {"Frame2", QRect(348, 200, 337, 173)}, {"Frame1", QRect(348, 368, 365, 129)},
-        {"Vol1", QRect(684, 32, 32, 338)},
+        {"CmbScalette", QRect(8, 8, 138, 21)}, {"DBGrid1", QRect(4, 32, 341, 362)},
+        {"DBGrid2", QRect(348, 32, 397, 81)},  {"Note", QRect(348, 116, 397, 84)},
+        {"Frame4", QRect(4, 394, 342, 43)},    {"Frame5", QRect(4, 437, 342, 60)},
+        {"Frame2", QRect(348, 200, 397, 168)}, {"Frame1", QRect(348, 368, 425, 129)},
+        {"Vol1", QRect(745, 32, 32, 336)},
     };
     for (const Case& c : cases) {
         const auto* widget = window.findChild<QWidget*>(QString::fromLatin1(c.name));
