@@ -71,10 +71,20 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
     return pid;
 }
 
-void stop(pid_t pid) {
+// Asks the program to end; one that has not ended after ten seconds is killed and named.
+void stop(pid_t pid, const std::string& name) {
     kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "%s did not end on SIGTERM within 10 s: killed\n", name.c_str());
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return;
+        }
+        usleep(10000);
+    }
 }
 
 // A private X display, ended with the benchmark.
@@ -124,7 +134,7 @@ public:
 
     ~Display() {
         xcb_disconnect(connection_);
-        stop(pid_);
+        stop(pid_, "Xvfb");
     }
 
     const std::string& name() const { return name_; }
@@ -190,7 +200,7 @@ double timeOneStart(Display& display, const Program& program, const std::string&
     const pid_t pid = spawn(program.path, {}, log);
     const bool mapped = display.waitForMap(program.title);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    stop(pid);
+    stop(pid, program.path);
     if (!mapped) {
         bench::die(QStringLiteral("%1 showed no window titled \"%2\" (see %3)")
                        .arg(QString::fromStdString(program.path),
@@ -241,6 +251,11 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", work.filePath(QStringLiteral("runtime")).toLocal8Bit().constData(),
            1);
     unsetenv("QT_QPA_PLATFORM");
+    // A session bus that does not answer, as on a desktop whose bus is busy: with no address at
+    // all libdbus would start a bus by forking from Qt's D-Bus thread, and in a sanitizer build
+    // the child can hang on the allocator's lock, and the program with it at its end.
+    setenv("DBUS_SESSION_BUS_ADDRESS",
+           ("unix:path=" + work.filePath(QStringLiteral("no-bus")).toStdString()).c_str(), 1);
     // The sanitizers' leak scan at exit is no part of the start-up.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     if (chdir(folder.path().toLocal8Bit().constData()) != 0) {

@@ -206,6 +206,9 @@ load_machine() {
 }
 
 start_display
+# No session bus: without an address libdbus starts one by forking from Qt's D-Bus thread, and in
+# a sanitizer build that child can hang on the allocator's lock, and the player with it at its end.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 make_songs
 write_archive
 start_jack
@@ -225,7 +228,8 @@ waits_for "$limit" connected || fail "Collega did not connect the keyboard pedal
 # "Stop dopo ogni brano" unticked: its caption turns to "Play List attiva" in red.
 red_before=$(pixels_of "#FF0000")
 menu_height=$(($(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p') - 498))
-click_in "$main" 18 $((menu_height + 450))
+# The check box's middle at its design place (twips: frame 60,6555 + box 120,150; 15 a pixel).
+click_in "$main" $(((60 + 120) / 15 + 8)) $((menu_height + (6555 + 150) / 15 + 8))
 waits_for "$limit" playlist_on || fail "the play list mode could not be switched on"
 
 # The first song of the title view.
