@@ -178,12 +178,13 @@ connected() { [ "$(pixels_of "#008000")" -gt 100 ]; }  # LedConnect is green
 red_before=0
 playlist_on() { [ "$(pixels_of "#FF0000")" -gt $((red_before + 30)) ]; }  # "Play List attiva"
 
-# next_event: the recorder's next line into $kind $a $b $c, waiting at most $limit seconds.
+# next_event: the recorder's next line into $kind and $a (its first value), waiting at most
+# $limit seconds.
 next_event() {
     local line
     IFS= read -r -t "$limit" line <&4 || return 1
     echo "$line" >> "$work/events.log"
-    read -r kind a b c <<< "$line"
+    read -r kind a _ <<< "$line"
     return 0
 }
 
@@ -240,7 +241,9 @@ mkfifo "$work/events"
     "${song_ports[@]}" "${click_ports[@]}" > "$work/events" 2> "$work/recorder.log" &
 recorder_pid=$!
 exec 4< "$work/events"
-next_event && [ "$kind" = recording ] || fail "the recorder did not start: $(cat "$work/recorder.log")"
+if ! next_event || [ "$kind" != recording ]; then
+    fail "the recorder did not start: $(cat "$work/recorder.log")"
+fi
 
 xdotool key Escape  # Prepara: four beats of count-in
 for beat in $(seq "$click_beats"); do
@@ -266,7 +269,10 @@ while next_event; do
         full | lost) fail "the recording ended early ($kind)" ;;
     esac
 done
-[ "$kind" = quiet ] || fail "nothing was heard for $limit s"
+if [ "$kind" != quiet ]; then
+    kill -0 "$recorder_pid" 2>/dev/null || fail "the recorder ended: $(cat "$work/recorder.log")"
+    fail "nothing new was heard for $limit s"
+fi
 
 kill -INT "$recorder_pid"
 wait "$recorder_pid" || fail "the recording could not be written: $(cat "$work/recorder.log")"
