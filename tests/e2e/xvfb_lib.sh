@@ -36,6 +36,9 @@ start_display() {
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # No session bus here: without an address libdbus forks one from Qt's D-Bus thread, and in a
+    # sanitizer build that child can freeze on the allocator's lock and hold the program's end.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
     unset QT_QPA_PLATFORM
 }
 
