@@ -1,9 +1,10 @@
 #include "tests/audio/audio_test_support.h"
 
+#include "tests/support/child_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -29,12 +30,10 @@ bool run(const QString& tool, const QStringList& arguments) {
                          "lame (Debian packages sox, libsox-fmt-mp3, lame)";
         return false;
     }
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    QString output;
+    if (!runTool(tool, arguments, std::chrono::minutes(2), &output)) {
         ADD_FAILURE() << tool.toStdString() << " " << arguments.join(QLatin1Char(' ')).toStdString()
-                      << " failed: " << process.readAllStandardError().toStdString();
+                      << " failed: " << output.toStdString();
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <sys/types.h>
@@ -17,11 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 bool serverAnswers(const QString& name) {
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral("jack_lsp"), {QStringLiteral("-s"), name});
-    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
-           probe.exitCode() == 0;
+    return runTool(QStringLiteral("jack_lsp"), {QStringLiteral("-s"), name}, 30s);
 }
 
 }  // namespace
@@ -62,14 +57,7 @@ bool DummyJackServer::restart(int rate) {
 }
 
 void DummyJackServer::stop() {
-    if (process_.state() != QProcess::NotRunning) {
-        resume();  // a stopped process acts on SIGTERM only once it continues
-        process_.terminate();
-        if (!process_.waitForFinished(20000)) {
-            process_.kill();
-            process_.waitForFinished(20000);
-        }
-    }
+    process_.stop(20s);
     if (!name_.isEmpty()) {
         unsetenv("JACK_DEFAULT_SERVER");
         name_.clear();
@@ -77,15 +65,11 @@ void DummyJackServer::stop() {
 }
 
 void DummyJackServer::pause() {
-    if (process_.state() == QProcess::Running) {
-        ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
-    }
+    process_.signal(SIGSTOP);
 }
 
 void DummyJackServer::resume() {
-    if (process_.state() == QProcess::Running) {
-        ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
-    }
+    process_.signal(SIGCONT);
 }
 
 QString DummyJackServer::output() const {
@@ -97,26 +81,22 @@ bool DummyJackServer::startAs(const QString& name, int rate, int playbackPorts) 
     if (serverAnswers(name)) {
         return false;  // taken by a server of another run
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1"));
-    process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setStandardOutputFile(QDir(folder_.path()).filePath(QStringLiteral("jackd.log")),
-                                   QIODevice::Append);
     // A client timeout far above the default half second: a client of a loaded machine that
     // answers the server late must not be thrown out.
-    process_.start(QStringLiteral("jackd"),
-                   {QStringLiteral("-n"), name, QStringLiteral("-r"), QStringLiteral("-t"),
-                    QStringLiteral("20000"), QStringLiteral("-d"), QStringLiteral("dummy"),
-                    QStringLiteral("-r"), QString::number(rate), QStringLiteral("-p"),
-                    QStringLiteral("256"), QStringLiteral("-C"), QStringLiteral("2"),
-                    QStringLiteral("-P"), QString::number(playbackPorts)});
-    if (!process_.waitForStarted(30000)) {
+    const bool started =
+        process_.start(QStringLiteral("jackd"),
+                       {QStringLiteral("-n"), name, QStringLiteral("-r"), QStringLiteral("-t"),
+                        QStringLiteral("20000"), QStringLiteral("-d"), QStringLiteral("dummy"),
+                        QStringLiteral("-r"), QString::number(rate), QStringLiteral("-p"),
+                        QStringLiteral("256"), QStringLiteral("-C"), QStringLiteral("2"),
+                        QStringLiteral("-P"), QString::number(playbackPorts)},
+                       QDir(folder_.path()).filePath(QStringLiteral("jackd.log")),
+                       {{QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1")}});
+    if (!started) {
         return false;
     }
-    const bool up = waitFor(
-        [&] { return process_.state() == QProcess::NotRunning || serverAnswers(name); }, 30s);
-    if (!up || process_.state() != QProcess::Running) {
+    const bool up = waitFor([&] { return !process_.running() || serverAnswers(name); }, 30s);
+    if (!up || !process_.running()) {
         stop();
         return false;
     }

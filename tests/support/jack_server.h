@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "tests/support/child_process.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -52,7 +53,7 @@ private:
     bool startAs(const QString& name, int rate, int playbackPorts);
 
     QTemporaryDir folder_;
-    QProcess process_;
+    ChildProcess process_;
     QString name_;
     QString lastName_;
     int playbackPorts_ = 2;
