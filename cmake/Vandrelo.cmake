@@ -1,4 +1,5 @@
-# Project-wide build rules: warnings, sanitizers and the layering of the libraries.
+# Project-wide build rules: warnings, sanitizers (VANDRELO_SANITIZE: address and undefined
+# behaviour; VANDRELO_TSAN: threads) and the layering of the libraries.
 #
 # Two kinds of library exist. A logic library (vandrelo_logic_library) may link QtCore and other
 # logic libraries only; a window library (vandrelo_ui_library) may also link QtGui and QtWidgets.
@@ -16,6 +17,10 @@ function(vandrelo_compile_options target)
         target_compile_options(${target} PRIVATE
             -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    endif()
+    if(VANDRELO_TSAN)
+        target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+        target_link_options(${target} PUBLIC -fsanitize=thread)
     endif()
 endfunction()
 
