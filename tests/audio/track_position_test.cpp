@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vandrelo::audio {
@@ -16,7 +17,8 @@ constexpr int kRate = 48000;
 // A track whose feeder has delivered `frames` frames, finished or not.
 struct FedTrack {
     explicit FedTrack(std::size_t frames, bool finished, double startSeconds = 0.0)
-        : track(TrackSource{TrackSource::Kind::Mp3, "x.mp3", startSeconds}, 1, kRate, 4096) {
+        : track(TrackSource{TrackSource::Kind::Mp3, "x.mp3", startSeconds}, 1, kRate,
+                std::max<std::size_t>(frames, 4096)) {
         const std::vector<float> silence(frames * 2, 0.0f);
         track.ring().write(silence.data(), frames);
         if (finished) {
@@ -125,6 +127,73 @@ TEST(TrackPosition, AnEndAfterReadsThatSteppedOnNeverGoesBack) {
     EXPECT_GE(end, last);
     EXPECT_EQ(fed.track.positionSeconds(true), end);
 }
+
+// The pedal polling's end test, one tick: the position read, compared with the one stored at the
+// tick before, and read again to be stored. `between` runs between the two reads.
+class EndTest {
+public:
+    explicit EndTest(const Track& track) : track_(track) {}
+    template <typename Between>
+    bool tick(Between between) {
+        const double seen = track_.positionSeconds(true);
+        between();
+        if (seen == stored_) {
+            return true;
+        }
+        const double now = track_.positionSeconds(true);
+        stored_ = now == 0.0 ? 1.0 : now;
+        return false;
+    }
+    bool tick() {
+        return tick([] {});
+    }
+
+private:
+    const Track& track_;
+    double stored_ = 0.0;
+};
+
+// Where the audio thread takes the last frame, against the polling's two reads.
+enum class LastFrame { BetweenTwoTicks, BetweenTheTwoReadsOfATick };
+
+class EndAgainstThePolling : public ::testing::TestWithParam<LastFrame> {};
+
+TEST_P(EndAgainstThePolling, IsSeenByTheTickAfterTheFirstOneThatFollowsIt) {
+    constexpr std::size_t kBlock = 480;
+    constexpr std::size_t kSong = 20 * kBlock;
+    FedTrack fed(kSong, true);
+    EndTest endTest(fed.track);
+    // Ten ticks with a block before each, but for three where the output stalls.
+    for (int tick = 0; tick < 10; ++tick) {
+        if (tick < 4 || tick > 6) {
+            fed.take(kBlock);
+        }
+        ASSERT_FALSE(endTest.tick()) << "tick " << tick << ": the song has not ended";
+    }
+    fed.take(kSong - static_cast<std::size_t>(fed.taken) - kBlock);  // all but the last block
+    ASSERT_FALSE(endTest.tick());
+    int ticksAfterTheEnd = 0;  // ticks that began after the last frame was taken
+    if (GetParam() == LastFrame::BetweenTheTwoReadsOfATick) {
+        ASSERT_FALSE(endTest.tick([&] { fed.take(kBlock); }));
+    } else {
+        fed.take(kBlock);
+    }
+    bool seen = false;
+    while (!seen && ticksAfterTheEnd < 5) {
+        ++ticksAfterTheEnd;
+        seen = endTest.tick();
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_LE(ticksAfterTheEnd, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, EndAgainstThePolling,
+                         ::testing::Values(LastFrame::BetweenTwoTicks,
+                                           LastFrame::BetweenTheTwoReadsOfATick),
+                         [](const auto& info) {
+                             return info.param == LastFrame::BetweenTwoTicks ? "BetweenTwoTicks"
+                                                                             : "BetweenTheReads";
+                         });
 
 }  // namespace
 }  // namespace vandrelo::audio
