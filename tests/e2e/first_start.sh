@@ -18,7 +18,7 @@ dismiss_if_shown "Vandrelo"
 dialog=$(window_id "Configurazione Corvessa")
 screenshot "$2/impspath.png"
 [ ! -e "$XDG_CONFIG_HOME/Sorvanta.ini" ] || { echo "the settings were written before the dialog closed"; exit 1; }
-click_in "$dialog" 630 430  # "Salva e Esci"
+click_in "$dialog" 630 482  # "Salva e Esci"
 
 window_id "Sorvanta" > /dev/null
 screenshot "$2/sorvanta-first-start.png"
