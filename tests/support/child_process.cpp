@@ -1,6 +1,7 @@
 #include "tests/support/child_process.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <fcntl.h>
@@ -57,7 +58,15 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::start(const QString& program, const QStringList& arguments,
                          const QString& outputFile,
                          const std::vector<std::pair<QString, QString>>& environment) {
-    std::vector<std::string> argumentTexts{program.toStdString()};
+    std::vector<std::string> argumentTexts;
+    // A child that outlived a test program ended abruptly (by a sanitizer, a crash, a time
+    // limit) would go on holding what it holds, a JACK server its name; the kernel ends it with
+    // its parent instead.
+    static const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (!setpriv.isEmpty()) {
+        argumentTexts = {setpriv.toStdString(), "--pdeathsig", "KILL"};
+    }
+    argumentTexts.push_back(program.toStdString());
     for (const QString& argument : arguments) {
         argumentTexts.push_back(argument.toStdString());
     }
