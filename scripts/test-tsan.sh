@@ -12,12 +12,16 @@ programs=(
     tests/audio/test_audio
     tests/audio/test_audio_stall
     tests/audio/test_audio_e2e
-    tests/audio/test_audio_jack
     tests/components/test_components_pedals
     tests/components/test_components_rtmidi
     tests/playback/test_playback
     tests/playback/test_crossfade
 )
+
+# Not test_audio_jack: its checks are of sound reaching a server's ports in real time, and under
+# ThreadSanitizer's slowdown the player's cycles miss the server's (a click covered by the silent
+# output never reaches the ports; one run in eight ended in std::terminate while the clients
+# closed). It runs in the main build; its threads are the ones test_audio_e2e exercises here.
 
 launcher=()
 if command -v ccache >/dev/null; then

@@ -40,10 +40,18 @@ constexpr std::int64_t kGiveWayMarginNs = 20'000'000;
 // Device rate to use when a back-end does not say: what PipeWire and most cards run at.
 constexpr unsigned kFallbackRate = 48000;
 
-// Dead streams still being closed, process-wide.
-std::mutex g_closingMutex;
-std::condition_variable g_closingDone;
-int g_closing = 0;
+// Dead streams still being closed, process-wide. A closing thread is detached and may still be
+// at its last step when the program ends, so this state is never destroyed: it outlives them all.
+struct ClosingStreams {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+
+ClosingStreams& closingStreams() {
+    static ClosingStreams* const streams = new ClosingStreams;
+    return *streams;
+}
 
 }  // namespace
 
@@ -63,29 +71,30 @@ void DeviceStream::abandon(std::unique_ptr<DeviceStream> stream) {
         return;
     }
     stream->enable(false);
+    ClosingStreams& closing = closingStreams();
     {
-        std::lock_guard lock(g_closingMutex);
-        ++g_closing;
+        std::lock_guard lock(closing.mutex);
+        ++closing.count;
     }
-    std::thread([stream = std::move(stream)]() mutable {
+    std::thread([stream = std::move(stream), &closing]() mutable {
         pthread_setname_np(pthread_self(), "sorvanta-close");
         stream.reset();
-        {
-            std::lock_guard lock(g_closingMutex);
-            --g_closing;
-        }
-        g_closingDone.notify_all();
+        std::lock_guard lock(closing.mutex);
+        --closing.count;
+        closing.done.notify_all();
     }).detach();
 }
 
 int DeviceStream::closing() {
-    std::lock_guard lock(g_closingMutex);
-    return g_closing;
+    ClosingStreams& closing = closingStreams();
+    std::lock_guard lock(closing.mutex);
+    return closing.count;
 }
 
 bool DeviceStream::waitForAbandoned(std::chrono::milliseconds limit) {
-    std::unique_lock lock(g_closingMutex);
-    return g_closingDone.wait_for(lock, limit, [] { return g_closing == 0; });
+    ClosingStreams& closing = closingStreams();
+    std::unique_lock lock(closing.mutex);
+    return closing.done.wait_for(lock, limit, [&closing] { return closing.count == 0; });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,6 +91,10 @@ TEST(EngineOnJack, SendsTheClickToTheClickPortsOnlyAndNowhereWithNessuna) {
     engine.masterVolume().setLevel(0);  // the master level leaves the click alone
     JackRecorder recorder;
     ASSERT_TRUE(recorder.open(kEnginePorts, 2.0, 48000));
+    // The graph runs with the new connections before the first click: a click rendered while a
+    // slow start left the device silent long enough for the silent output to cover it would
+    // never reach the ports.
+    ASSERT_TRUE(recorder.waitForFrames(24000, kLimit));
 
     recorder.restart();
     engine.clickTone().click(1000, 50);
