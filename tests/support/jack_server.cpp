@@ -82,14 +82,16 @@ bool DummyJackServer::startAs(const QString& name, int rate, int playbackPorts) 
         return false;  // taken by a server of another run
     }
     // A client timeout far above the default half second: a client of a loaded machine that
-    // answers the server late must not be thrown out.
+    // answers the server late must not be thrown out. Synchronous: a late cycle of a client is
+    // waited for instead of being skipped, so that a test's recording client never misses what
+    // the player wrote.
     const bool started =
         process_.start(QStringLiteral("jackd"),
-                       {QStringLiteral("-n"), name, QStringLiteral("-r"), QStringLiteral("-t"),
-                        QStringLiteral("20000"), QStringLiteral("-d"), QStringLiteral("dummy"),
-                        QStringLiteral("-r"), QString::number(rate), QStringLiteral("-p"),
-                        QStringLiteral("256"), QStringLiteral("-C"), QStringLiteral("2"),
-                        QStringLiteral("-P"), QString::number(playbackPorts)},
+                       {QStringLiteral("-n"), name, QStringLiteral("-r"), QStringLiteral("-S"),
+                        QStringLiteral("-t"), QStringLiteral("20000"), QStringLiteral("-d"),
+                        QStringLiteral("dummy"), QStringLiteral("-r"), QString::number(rate),
+                        QStringLiteral("-p"), QStringLiteral("256"), QStringLiteral("-C"),
+                        QStringLiteral("2"), QStringLiteral("-P"), QString::number(playbackPorts)},
                        QDir(folder_.path()).filePath(QStringLiteral("jackd.log")),
                        {{QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1")}});
     if (!started) {
