@@ -35,21 +35,21 @@ class PulseSink final : public ClickStream::Sink {
 public:
     static std::unique_ptr<PulseSink> open(const std::string& sink, int rate,
                                            const std::string& clientName) {
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_FLOAT32NE;
-        spec.rate = static_cast<std::uint32_t>(rate);
-        spec.channels = 2;
+        pa_sample_spec sampleFormat{};
+        sampleFormat.format = PA_SAMPLE_FLOAT32NE;
+        sampleFormat.rate = static_cast<std::uint32_t>(rate);
+        sampleFormat.channels = 2;
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
         attributes.tlength =
-            static_cast<std::uint32_t>(pa_usec_to_bytes(kLatencyMicroseconds, &spec));
+            static_cast<std::uint32_t>(pa_usec_to_bytes(kLatencyMicroseconds, &sampleFormat));
         attributes.prebuf = static_cast<std::uint32_t>(-1);
         attributes.minreq = static_cast<std::uint32_t>(-1);
         attributes.fragsize = static_cast<std::uint32_t>(-1);
         int error = 0;
         pa_simple* stream =
             pa_simple_new(nullptr, clientName.c_str(), PA_STREAM_PLAYBACK, sink.c_str(), "click",
-                          &spec, nullptr, &attributes, &error);
+                          &sampleFormat, nullptr, &attributes, &error);
         if (stream == nullptr) {
             return nullptr;
         }

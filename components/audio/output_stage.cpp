@@ -21,6 +21,25 @@ float limit(float sample) {
     return sample > 1.0f ? 1.0f : sample;
 }
 
+struct Routed {
+    float left;
+    float right;
+    float click;
+};
+
+// One mixed frame (songs left, songs right, click) as the outputs get it: the click joins the
+// songs, goes to channels of its own, or nowhere.
+Routed routed(const float* in, ClickRoute route) {
+    switch (route) {
+        case ClickRoute::IntoSongs:
+            return {in[0] + in[2], in[1] + in[2], 0.0f};
+        case ClickRoute::OwnChannels:
+            return {in[0], in[1], in[2]};
+        default:
+            return {in[0], in[1], 0.0f};
+    }
+}
+
 std::int64_t framesToNs(std::int64_t frames, int rate) {
     return frames * 1000000000 / rate;
 }
@@ -121,15 +140,7 @@ void OutputStage::pull(float* out, int frames, int channels, std::int64_t timeNs
         float* frame = out + static_cast<std::size_t>(done) * static_cast<std::size_t>(width);
         for (int i = 0; i < count; ++i, frame += width) {
             const float* in = block_.data() + static_cast<std::size_t>(i) * 3;
-            float left = in[0];
-            float right = in[1];
-            float click = 0.0f;
-            if (route == ClickRoute::IntoSongs) {
-                left += in[2];
-                right += in[2];
-            } else if (route == ClickRoute::OwnChannels) {
-                click = in[2];
-            }
+            const auto [left, right, click] = routed(in, route);
             if (width == 1) {
                 // A one-channel device gets both sides of the songs.
                 frame[0] = limit(0.5f * (left + right));
@@ -155,15 +166,7 @@ void OutputStage::pullPlanar(float* songsLeft, float* songsRight, float* clickLe
         for (int i = 0; i < count; ++i) {
             const float* in = block_.data() + static_cast<std::size_t>(i) * 3;
             const auto at = static_cast<std::size_t>(done + i);
-            float left = in[0];
-            float right = in[1];
-            float click = 0.0f;
-            if (route == ClickRoute::IntoSongs) {
-                left += in[2];
-                right += in[2];
-            } else if (route == ClickRoute::OwnChannels) {
-                click = in[2];
-            }
+            const auto [left, right, click] = routed(in, route);
             songsLeft[at] = limit(left);
             songsRight[at] = limit(right);
             if (clickLeft != nullptr) {
