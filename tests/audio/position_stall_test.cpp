@@ -14,7 +14,7 @@
 #include "player/pedal/pedal_polling.h"
 #include "player/playback/playback.h"
 #include "tests/audio/audio_test_support.h"
-#include "tests/playback/playback_fixture.h"
+#include "tests/playback/offline_playback.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,10 @@ void PrintTo(const StallCase& stall, std::ostream* out) {
     *out << nameOf(stall);
 }
 
-class OutputStall : public ::testing::TestWithParam<StallCase> {
+class OutputStall : public ::testing::TestWithParam<StallCase>, protected testing::OfflinePlayback {
 protected:
+    OutputStall() : OfflinePlayback(kRate) {}
+
     void SetUp() override {
         first = songMp3(QStringLiteral("stall-first"), 440);
         second = songMp3(QStringLiteral("stall-second"), 660);
@@ -112,36 +114,6 @@ protected:
     QString first;
     QString second;
     QString archive;
-    VirtualClock time;
-    FakeTimerFactory timers{time};
-    FakeClock clock{time};
-    DiskFiles files;
-    ScriptedDialogs dialogs;
-    FakeLauncher launcher;
-    FakePort port;
-    OfflineAudioEngine engine{kRate};
-    SettingsRecord settings;
-    PlayerValues values;
-    PlaybackState state;
-    PlayerTimers playerTimers{timers};
-    QuietSongListView listView;
-    SongList songList{settings, values, files, listView};
-    FakePlaybackView view;
-    FakeAudioOutput audioOutput;
-    PlayerDevices devices{timers,
-                          clock,
-                          files,
-                          dialogs,
-                          launcher,
-                          port,
-                          engine.mediaPlayer1(),
-                          engine.mediaPlayer2(),
-                          engine.masterVolume(),
-                          engine.loopSound(),
-                          engine.clickTone(),
-                          audioOutput};
-    Playback playback{devices, playerTimers, state, values, settings, songList, view, view.diag};
-    PedalConnection pedal{devices, playerTimers, state, settings, songList, playback, view};
     PedalPolling polling{devices,  playerTimers, state, values, settings,
                          songList, playback,     pedal, view,   view.diag};
 };

@@ -11,7 +11,7 @@
 #include "player/core/player_values.h"
 #include "player/pedal/pedal_connection.h"
 #include "player/playback/playback.h"
-#include "tests/playback/playback_fixture.h"
+#include "tests/playback/offline_playback.h"
 
 #include <QProcess>
 
@@ -62,8 +62,10 @@ bool makeMp3(const QString& path, int frequency) {
     return lame.waitForFinished(30000) && lame.exitCode() == 0;
 }
 
-class CrossFade : public ::testing::Test {
+class CrossFade : public ::testing::Test, protected testing::OfflinePlayback {
 protected:
+    CrossFade() : OfflinePlayback(kRate) {}
+
     void SetUp() override {
         genre = folder.file(QStringLiteral("genere")) + QLatin1Char('/');
         QDir().mkpath(genre);
@@ -110,36 +112,6 @@ protected:
     TempFolder folder;
     QString genre;
     QString archive;
-    VirtualClock time;
-    FakeTimerFactory timers{time};
-    FakeClock clock{time};
-    DiskFiles files;
-    ScriptedDialogs dialogs;
-    FakeLauncher launcher;
-    FakePort port;
-    OfflineAudioEngine engine{kRate};
-    SettingsRecord settings;
-    PlayerValues values;
-    PlaybackState state;
-    PlayerTimers playerTimers{timers};
-    QuietSongListView listView;
-    SongList songList{settings, values, files, listView};
-    FakePlaybackView view;
-    FakeAudioOutput audioOutput;
-    PlayerDevices devices{timers,
-                          clock,
-                          files,
-                          dialogs,
-                          launcher,
-                          port,
-                          engine.mediaPlayer1(),
-                          engine.mediaPlayer2(),
-                          engine.masterVolume(),
-                          engine.loopSound(),
-                          engine.clickTone(),
-                          audioOutput};
-    Playback playback{devices, playerTimers, state, values, settings, songList, view, view.diag};
-    PedalConnection pedal{devices, playerTimers, state, settings, songList, playback, view};
 };
 
 TEST_F(CrossFade, TheNewSongRisesWhileThePreviousOneFallsToSilence) {
