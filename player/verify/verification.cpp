@@ -38,6 +38,31 @@ bool isUnsetName(const QString& name) {
     return name.isEmpty() || name == QStringLiteral(" ");
 }
 
+// The findings of one loop file, for Groove1 or Groove2.
+struct WavLines {
+    const QString& duration;
+    const QString& unreadable;
+    const QString& damaged;
+};
+const WavLines kGroove1Lines{verify_text::kGroove1Duration, verify_text::kGroove1Unreadable,
+                             verify_text::kGroove1Damaged};
+const WavLines kGroove2Lines{verify_text::kGroove2Duration, verify_text::kGroove2Unreadable,
+                             verify_text::kGroove2Damaged};
+
+// The line a checked loop file gives, or null. A file that could not be read gives no duration
+// line: its own says why, and a refused format has said so in its box.
+const QString* wavLine(const WavFinding& finding, const WavLines& lines) {
+    switch (finding.fault) {
+        case WavFault::Unreadable:
+            return &lines.unreadable;
+        case WavFault::Damaged:
+            return &lines.damaged;
+        case WavFault::None:
+            break;
+    }
+    return finding.wavDuration == 0 ? &lines.duration : nullptr;
+}
+
 }  // namespace
 
 struct Verification::SongFields {
@@ -145,8 +170,8 @@ void Verification::checkSong(const SongFields& song) {
                 if (!song.loop) {
                     log(verify_text::kNoLoop, song.titoli);
                 }
-                if (analizzaWav(path, dialogs_) == 0) {
-                    log(verify_text::kGroove1Duration, song.titoli);
+                if (const QString* line = wavLine(analizzaWav(path, dialogs_), kGroove1Lines)) {
+                    log(*line, song.titoli);
                 }
             }
         } else if (extension != QStringLiteral("MP3")) {
@@ -166,8 +191,8 @@ void Verification::checkSong(const SongFields& song) {
             const QString path = loopFile(g1, g2);
             if (!holds(path, g2)) {
                 log(verify_text::kGroove2Missing, song.titoli);
-            } else if (analizzaWav(path, dialogs_) == 0) {
-                log(verify_text::kGroove2Duration, song.titoli);
+            } else if (const QString* line = wavLine(analizzaWav(path, dialogs_), kGroove2Lines)) {
+                log(*line, song.titoli);
             }
         }
     }

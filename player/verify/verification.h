@@ -41,6 +41,12 @@ inline const QString kMp3Missing = QStringLiteral("File Mp3 inesistente di ");
 inline const QString kGroove2Name = QStringLiteral("Errore nome Groove2 di ");
 inline const QString kGroove2Missing = QStringLiteral("Groove2 inesistente di ");
 inline const QString kGroove2Duration = QStringLiteral("Errore durata Groove2 su ");
+// A loop file that is there but cannot be read (not a regular file, or refused by the system),
+// or whose header is damaged; each takes the place of the duration line.
+inline const QString kGroove1Unreadable = QStringLiteral("Groove1 illeggibile di ");
+inline const QString kGroove1Damaged = QStringLiteral("Groove1 danneggiato di ");
+inline const QString kGroove2Unreadable = QStringLiteral("Groove2 illeggibile di ");
+inline const QString kGroove2Damaged = QStringLiteral("Groove2 danneggiato di ");
 }  // namespace verify_text
 
 // The state and procedures of the window Verifiche: the check that every song of the main list

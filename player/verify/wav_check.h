@@ -3,45 +3,55 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
-
 namespace vandrelo {
 
 class UserDialogs;
 
-// The fields of a WAV header that the check reads, at the fixed offsets of the plain RIFF WAVE
-// layout; nothing else of the file is interpreted.
+// Why a file's header could not be read.
+enum class WavFault {
+    None,
+    // Missing, refused by the system, or not a regular file: a FIFO or a device is never waited
+    // for, so a stray one in the loop folder cannot stall the check.
+    Unreadable,
+    // Not a whole RIFF WAVE file: cut short, a chunk (the data chunk included) that claims more
+    // bytes than the file holds, no format chunk or one too short, no data chunk.
+    Damaged,
+};
+
+// The fields of the format chunk that the check reads, and the size of the data chunk.
 struct WavHeader {
-    int rate = 0;         // low 16 bits of the sample rate (offsets 24, 25)
-    int byteRateLow = 0;  // lowest byte of the byte rate (offset 28)
-    int align = 0;        // low byte of the block align (offset 32)
-    int bits = 0;         // low byte of the bits per sample (offset 34)
+    int rate = 0;         // low 16 bits of the sample rate (format bytes 4, 5)
+    int byteRateLow = 0;  // lowest byte of the byte rate (format byte 8)
+    int align = 0;        // low byte of the block align (format byte 12)
+    int bits = 0;         // low byte of the bits per sample (format byte 14)
     quint32 dataSize = 0;
 
     bool operator==(const WavHeader&) const = default;
 };
 
-// "data" is searched for at this many positions from offset 36, so it must start within the
-// first 1036 bytes of the file.
-inline constexpr int kDataSearchPositions = 1000;
+struct WavReading {
+    WavFault fault = WavFault::None;
+    WavHeader header;  // meaningful only without a fault
+};
 
-// The header of a file, or nothing when the file is missing or ends before the data size, or
-// when no data chunk starts where the search looks.
-std::optional<WavHeader> readWavHeader(const QString& path);
-std::optional<WavHeader> parseWavHeader(const QByteArray& head);
+// The header found by walking the RIFF chunks, wherever the format and data chunks lie. The
+// file is opened without waiting and only when it is a regular file.
+WavReading readWavHeader(const QString& path);
+WavReading parseWavHeader(const QByteArray& file);
 
 // What the check makes of a header: the message shown for a refused format (empty when it is
-// accepted) and WavDuration.
+// accepted) and WavDuration, 0 for a file that could not be read.
 struct WavFinding {
+    WavFault fault = WavFault::None;
     QString message;
     qint64 wavDuration = 0;
 };
-WavFinding judgeWav(const QString& wavPath, const std::optional<WavHeader>& header);
+WavFinding judgeWav(const QString& wavPath, const WavReading& reading);
 
-// WavDuration of a file: the playing time in milliseconds of a 44100 Hz 16-bit mono or stereo
-// file, rounded half to even; for a refused format the data size, after its message box (OK
-// only); 0 without a message for a file that cannot be read as far as its data size.
-qint64 analizzaWav(const QString& wavPath, UserDialogs& dialogs);
+// The check of one file. Without a fault, WavDuration is the playing time in milliseconds of a
+// 44100 Hz 16-bit mono or stereo file, rounded half to even, or for a refused format the data
+// size, after its message box (OK only). A fault shows no box: the caller reports it.
+WavFinding analizzaWav(const QString& wavPath, UserDialogs& dialogs);
 
 namespace wav_message {
 // Each follows the file's path.

@@ -331,6 +331,49 @@ TEST_F(VerificationRun, AWindowThatGoesAwayEndsTheRunAfterTheCurrentSong) {
     EXPECT_FALSE(verification().isRunning());
 }
 
+// Loop files that cannot be played, each reported on its own line in the place of the duration
+// line, and a valid one that earlier readers missed; no message box holds the run.
+TEST_F(VerificationRun, ReportsLoopFilesThatAreNotFilesOrAreDamaged) {
+    ASSERT_FALSE(loopWav(QStringLiteral("gro"), QStringLiteral("groove.wav")).isEmpty());
+    ASSERT_FALSE(testing::makeFifo(loopPath(QStringLiteral("gro"), QStringLiteral("gropipe.wav")))
+                     .isEmpty());
+    testing::HandWav cut;  // one second promised, 1,000 bytes there
+    cut.dataSize = 176400;
+    cut.payload = 1000;
+    testing::writeFile(loopPath(QStringLiteral("gro"), QStringLiteral("grocut.wav")), cut.bytes());
+    testing::HandWav endless = cut;
+    endless.dataSize = 0xFFFFFFFFu;
+    testing::writeFile(loopPath(QStringLiteral("gro"), QStringLiteral("groall.wav")),
+                       endless.bytes());
+    testing::HandWav edited;  // as audio editors write it: a large LIST chunk before the data
+    edited.chunksBeforeData = testing::chunk("LIST", 4001);
+    edited.dataSize = 176400;
+    edited.payload = 176400;
+    testing::writeFile(loopPath(QStringLiteral("gro"), QStringLiteral("groedit.wav")),
+                       edited.bytes());
+
+    loopSong(QStringLiteral("Alba"), 120, QStringLiteral("gropipe.wav"));
+    loopSong(QStringLiteral("Brezza"), 40, QStringLiteral("grocut.wav"));
+    loopSong(QStringLiteral("Cometa"), 120, QStringLiteral("groedit.wav"));
+    loopSong(QStringLiteral("Duna"), 120, QStringLiteral("groove.wav"),
+             QStringLiteral("groall.wav"));
+    loopSong(QStringLiteral("Eco"), 120, QStringLiteral("groove.wav"),
+             QStringLiteral("gropipe.wav"));
+    openData1();
+
+    testing::BlockWatch watch(settings.loopFolder.toText());
+    verification().inizia();
+    EXPECT_FALSE(watch.finish()) << "the run waited for a writer to the FIFO";
+
+    EXPECT_EQ(verification().state().txtVer,
+              kStartText + line(QStringLiteral("Groove1 illeggibile di Alba")) +
+                  line(QStringLiteral("Errore BPM su Brezza")) +
+                  line(QStringLiteral("Groove1 danneggiato di Brezza")) +
+                  line(QStringLiteral("Groove2 danneggiato di Duna")) +
+                  line(QStringLiteral("Groove2 illeggibile di Eco")) + kEndText);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().value(0).text.toStdString();
+}
+
 // A volume that finds names in any letter case, as the performers' Windows disks did: the name
 // that the lookup returns must still be the archive's own.
 class CaseInsensitiveVolume : public testing::VerifyFixture {};

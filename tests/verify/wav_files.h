@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace vandrelo::testing {
 
@@ -25,10 +28,15 @@ struct HandWav {
     int bits = 16;
     std::optional<int> align;         // channels × bits / 8 unless given
     std::optional<quint32> byteRate;  // rate × align unless given
-    QByteArray chunksBeforeData;      // placed between the format chunk and the data chunk
+    QByteArray formatId = "fmt ";
+    std::optional<quint32>
+        formatSize;               // the size of the fields (16) and the extra bytes unless given
+    int formatExtra = 0;          // zero bytes after the 16 bytes of fields
+    QByteArray chunksBeforeData;  // placed between the format chunk and the data chunk
     QByteArray dataId = "data";
     quint32 dataSize = 0;
     int payload = 0;                 // audio bytes actually written after the size
+    QByteArray chunksAfterData;      // placed after the audio bytes
     std::optional<int> truncatedTo;  // the file ends after this many bytes
 
     QByteArray bytes() const;
@@ -36,5 +44,34 @@ struct HandWav {
 
 // Writes bytes at `path`, making its folders.
 QString writeFile(const QString& path, const QByteArray& content);
+
+// A named pipe at `path` (its folders made first), as a stray FIFO in a performer's loop folder.
+// Empty, and a test failure, when it cannot be made.
+QString makeFifo(const QString& path);
+
+// Watches code that must never block on the FIFOs of a folder. Should it still run after a
+// generous limit, every FIFO under the folder is opened for writing and closed again, over and
+// over until the code returns: that releases a reader stuck in open() or read(), so a regression
+// fails the test instead of hanging the whole suite.
+class BlockWatch {
+public:
+    explicit BlockWatch(QString folder);
+    ~BlockWatch();
+    BlockWatch(const BlockWatch&) = delete;
+    BlockWatch& operator=(const BlockWatch&) = delete;
+
+    // Ends the watch; true when the code had to be released.
+    bool finish();
+
+private:
+    void watch();
+
+    const QString folder_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    bool released_ = false;
+    std::thread watcher_;
+};
 
 }  // namespace vandrelo::testing
