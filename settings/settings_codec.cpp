@@ -1,130 +1,28 @@
 #include "settings/settings_codec.h"
 
 #include "common/number_text.h"
-#include "common/text_rules.h"
+#include "settings/settings_fields.h"
+#include "settings/settings_records.h"
+#include "settings/settings_values.h"
 
-#include <QStringDecoder>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <string>
-#include <system_error>
 
 namespace vandrelo {
 
 namespace {
+
+namespace value = settings_value;
 
 const QString kVersion25 = QStringLiteral("2.5");
 const QString kVersion27 = QStringLiteral("2.7");
 const QString kVersion28 = QStringLiteral("2.8");
 const QString kTrue = QStringLiteral("#TRUE#");
 const QString kFalse = QStringLiteral("#FALSE#");
-
-// Older files were written by a Windows program in its ANSI code page; newer ones are UTF-8.
-// Stateless, so that a sequence cut short at the end of the file counts as invalid UTF-8.
-QString decodeBytes(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        return text;
-    }
-    QStringDecoder ansi("windows-1252", QStringDecoder::Flag::Stateless);
-    if (ansi.isValid()) {
-        return ansi.decode(bytes);
-    }
-    // Without ICU the code page is unknown to Qt; Latin-1 agrees with it on every letter.
-    return QString::fromLatin1(bytes);
-}
-
-bool isLineEnd(QChar c) {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
-}
-bool isFieldEnd(QChar c) {
-    return c == QLatin1Char(',') || isLineEnd(c);
-}
-
-// The whole of `text` must be a decimal number: a stray letter makes the field a text, so a
-// path such as "2.8/Rock" is never taken for a number.
-std::optional<double> wholeNumber(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    auto isDigit = [&](qsizetype k) {
-        return k < n && text.at(k).unicode() >= '0' && text.at(k).unicode() <= '9';
-    };
-    const qsizetype start = i;
-    qsizetype digits = 0;
-    while (isDigit(i)) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (isDigit(i)) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return std::nullopt;
-    }
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-            ++i;
-        }
-        if (!isDigit(i)) {
-            return std::nullopt;
-        }
-        while (isDigit(i)) {
-            ++i;
-        }
-    }
-    if (i != n) {
-        return std::nullopt;
-    }
-    // The sign was taken above: from_chars refuses a leading "+".
-    const std::string ascii = text.mid(start).toStdString();
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (error != std::errc() || end != ascii.data() + ascii.size()) {
-        return std::nullopt;  // out of the range of a double
-    }
-    return negative ? -value : value;
-}
-
-ProgramValue unquotedField(const QString& raw) {
-    qsizetype first = 0;
-    while (first < raw.size() && raw.at(first) == QLatin1Char(' ')) {
-        ++first;
-    }
-    const QString text = raw.mid(first);
-    qsizetype last = text.size();
-    while (last > 0 && text.at(last - 1) == QLatin1Char(' ')) {
-        --last;
-    }
-    const QString core = text.left(last);
-    if (core.isEmpty()) {
-        return {};
-    }
-    if (core == kTrue) {
-        return ProgramValue::boolean(true);
-    }
-    if (core == kFalse) {
-        return ProgramValue::boolean(false);
-    }
-    if (const auto number = wholeNumber(core)) {
-        return ProgramValue::number(*number);
-    }
-    return ProgramValue::text(text);
-}
 
 // Takes the fields of the file one at a time; the end of the list is the end of the file.
 class FieldCursor {
@@ -142,46 +40,6 @@ private:
     qsizetype index_ = 0;
 };
 
-// A folder keeps its text; a number or boolean in its place becomes its text, unset stays unset.
-ProgramValue folderValue(const ProgramValue& value) {
-    if (value.kind() == ProgramValue::Kind::Number || value.kind() == ProgramValue::Kind::Boolean) {
-        return ProgramValue::text(value.toText());
-    }
-    return value;
-}
-
-std::optional<double> numberOf(const ProgramValue& value) {
-    if (value.kind() != ProgramValue::Kind::Number) {
-        return std::nullopt;
-    }
-    return value.toNumber();
-}
-
-std::optional<bool> booleanOf(const ProgramValue& value) {
-    if (value.kind() != ProgramValue::Kind::Boolean) {
-        return std::nullopt;
-    }
-    return value.isTrue();
-}
-
-// Colours were written by a program whose long integers are signed; the unsigned form of the same
-// bits is taken too, since some tools write system colours that way.
-std::optional<WinColor> colourOf(const ProgramValue& value) {
-    const auto number = numberOf(value);
-    if (!number || *number < -2147483648.0 || *number > 4294967295.0 ||
-        *number != static_cast<double>(static_cast<std::int64_t>(*number))) {
-        return std::nullopt;
-    }
-    const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(*number));
-    return WinColor(static_cast<std::int32_t>(bits));
-}
-
-// The intervals have always been read through their text, so whatever kind the file holds gives
-// a number.
-double intervalOf(const ProgramValue& value) {
-    return leadingNumber(value.toText());
-}
-
 // Each read step returns false when the file ended or the field had the wrong kind; what was
 // applied before stays applied.
 bool readLoopAndMetronome(FieldCursor& cursor, SettingsRecord& record) {
@@ -189,7 +47,7 @@ bool readLoopAndMetronome(FieldCursor& cursor, SettingsRecord& record) {
     if (!loop) {
         return false;
     }
-    record.loopFolder = folderValue(*loop);
+    record.loopFolder = value::folder(*loop);
     for (ProgramValue* target :
          {&record.metroFreq, &record.metroLength, &record.metroOn, &record.metroBeats}) {
         const auto value = cursor.next();
@@ -208,14 +66,14 @@ bool readListFont(FieldCursor& cursor, SettingsRecord& record) {
     }
     record.listFont.name = name->toText();
     const auto sizeField = cursor.next();
-    const auto size = sizeField ? numberOf(*sizeField) : std::nullopt;
+    const auto size = sizeField ? value::number(*sizeField) : std::nullopt;
     if (!size) {
         return false;
     }
     record.listFont.size = *size;
     for (bool* target : {&record.listFont.bold, &record.listFont.italic}) {
         const auto field = cursor.next();
-        const auto flag = field ? booleanOf(*field) : std::nullopt;
+        const auto flag = field ? value::boolean(*field) : std::nullopt;
         if (!flag) {
             return false;
         }
@@ -231,7 +89,7 @@ bool readIntervals(FieldCursor& cursor, SettingsRecord& record) {
         if (!value) {
             return false;
         }
-        *target = intervalOf(*value);
+        *target = value::interval(*value);
     }
     return true;
 }
@@ -239,7 +97,7 @@ bool readIntervals(FieldCursor& cursor, SettingsRecord& record) {
 bool readColours(FieldCursor& cursor, std::initializer_list<WinColor*> targets) {
     for (WinColor* target : targets) {
         const auto field = cursor.next();
-        const auto colour = field ? colourOf(*field) : std::nullopt;
+        const auto colour = field ? value::colour(*field) : std::nullopt;
         if (!colour) {
             return false;
         }
@@ -268,7 +126,7 @@ bool readFolders(FieldCursor& cursor, SettingsReadResult& result) {
         if (!value) {
             return false;
         }
-        result.record.mp3Folders[i] = folderValue(*value);
+        result.record.mp3Folders[i] = value::folder(*value);
         result.mp3FolderSet[i] = !value->isEmptyText();
     }
     return true;
@@ -278,7 +136,7 @@ bool readWidths(FieldCursor& cursor, SettingsRecord& record, int count) {
     record.columnWidth = SettingsRecord().columnWidth;
     for (int i = 0; i < count; ++i) {
         const auto field = cursor.next();
-        const auto width = field ? numberOf(*field) : std::nullopt;
+        const auto width = field ? value::number(*field) : std::nullopt;
         if (!width) {
             return false;
         }
@@ -310,11 +168,12 @@ bool readOld(FieldCursor& cursor, SettingsRecord& record) {
            readColours(cursor, {&record.listBack, &record.listFore});
 }
 
-SettingsLayout layoutOf(const QList<ProgramValue>& fields) {
-    if (fields.isEmpty() || fields.first().kind() != ProgramValue::Kind::Text) {
-        return SettingsLayout::Old;
+// The first field of a version line, when it names a layout.
+std::optional<SettingsLayout> versionLayout(const ProgramValue& first) {
+    if (first.kind() != ProgramValue::Kind::Text && first.kind() != ProgramValue::Kind::Number) {
+        return std::nullopt;
     }
-    const QString version = fields.first().toText();
+    const QString version = first.toText();
     if (version == kVersion25) {
         return SettingsLayout::V25;
     }
@@ -324,8 +183,96 @@ SettingsLayout layoutOf(const QList<ProgramValue>& fields) {
     if (version == kVersion28) {
         return SettingsLayout::V28;
     }
-    return SettingsLayout::Old;
+    return std::nullopt;
 }
+
+// "2.9", "3.0": a version, though not one this program knows. The old layout begins with a
+// folder, never with such a number.
+bool looksLikeVersion(const ProgramValue& first) {
+    static const QRegularExpression version(QStringLiteral("^\\s*\\d+\\.\\d+\\s*$"));
+    return (first.kind() == ProgramValue::Kind::Text ||
+            first.kind() == ProgramValue::Kind::Number) &&
+           version.match(first.toText()).hasMatch();
+}
+
+// The old layout is its fifteen fields, each of its kind, and nothing after them but empty
+// fields: a file that only begins like it is damaged, not old.
+bool isOldLayout(const QList<ProgramValue>& fields) {
+    using Kind = ProgramValue::Kind;
+    constexpr qsizetype kOldFields = 15;
+    if (fields.size() < kOldFields || looksLikeVersion(fields.first())) {
+        return false;
+    }
+    const auto numberOrUnset = [&](qsizetype i) {
+        const Kind kind = fields.at(i).kind();
+        return kind == Kind::Number || kind == Kind::Unset;
+    };
+    for (qsizetype i : {1, 2, 3, 4, 9, 10, 11, 12}) {
+        if (!numberOrUnset(i)) {
+            return false;
+        }
+    }
+    if (fields.at(5).kind() != Kind::Text || fields.at(6).kind() != Kind::Number ||
+        fields.at(7).kind() != Kind::Boolean || fields.at(8).kind() != Kind::Boolean ||
+        !value::colour(fields.at(13)) || !value::colour(fields.at(14))) {
+        return false;
+    }
+    return std::all_of(fields.begin() + kOldFields, fields.end(),
+                       [](const ProgramValue& field) { return field.isUnset(); });
+}
+
+SettingsReadResult readVersionedFile(const QByteArray& bytes, const QList<SettingsLine>& lines,
+                                     qsizetype versionLine, SettingsLayout layout,
+                                     const SettingsRecord& base) {
+    SettingsReadResult byRecords;
+    byRecords.record = base;
+    byRecords.layout = layout;
+    readSettingsRecords(lines.mid(versionLine + 1), static_cast<int>(versionLine) + 2, byRecords);
+    if (byRecords.complete || versionLine > 0) {
+        return byRecords;
+    }
+    // Fields spread over other lines than the records' own read whole one after the other.
+    const QList<ProgramValue> fields = readSettingsFields(bytes);
+    SettingsReadResult byFields;
+    byFields.record = base;
+    byFields.layout = layout;
+    FieldCursor cursor(fields);
+    return readVersioned(cursor, byFields) ? byFields : byRecords;
+}
+
+}  // namespace
+
+SettingsReadResult readSettings(const QByteArray& bytes, const SettingsRecord& base) {
+    const QList<SettingsLine> lines = readSettingsLines(bytes);
+    // Empty lines before the version are no record.
+    qsizetype first = 0;
+    while (first < lines.size() && lines.at(first).fields.size() == 1 &&
+           lines.at(first).fields.first().isUnset()) {
+        ++first;
+    }
+    if (first < lines.size() && !lines.at(first).fields.isEmpty()) {
+        if (const auto layout = versionLayout(lines.at(first).fields.first())) {
+            return readVersionedFile(bytes, lines, first, *layout, base);
+        }
+    }
+    SettingsReadResult result;
+    result.record = base;
+    const QList<ProgramValue> fields = readSettingsFields(bytes);
+    if (isOldLayout(fields)) {
+        result.layout = SettingsLayout::Old;
+        FieldCursor cursor(fields);
+        readOld(cursor, result.record);
+        return result;
+    }
+    result.layout = SettingsLayout::Damaged;
+    result.complete = false;
+    if (!fields.isEmpty() && looksLikeVersion(fields.first())) {
+        result.unknownVersion = fields.first().toText().trimmed();
+    }
+    return result;
+}
+
+namespace {
 
 // The file cannot escape a double quote, so one inside a text would end it early when read back.
 QString fieldText(const ProgramValue& value) {
@@ -346,66 +293,6 @@ QString fieldText(const ProgramValue& value) {
 }
 
 }  // namespace
-
-QList<ProgramValue> readSettingsFields(const QByteArray& bytes) {
-    const QString text = decodeBytes(bytes);
-    const qsizetype n = text.size();
-    QList<ProgramValue> fields;
-    qsizetype pos = 0;
-    // A comma always opens one more field, even at the end of the file; a line end does not.
-    bool fieldPending = false;
-    while (pos < n || fieldPending) {
-        fieldPending = false;
-        qsizetype start = pos;
-        while (start < n && text.at(start) == QLatin1Char(' ')) {
-            ++start;
-        }
-        if (start < n && text.at(start) == QLatin1Char('"')) {
-            qsizetype close = text.indexOf(QLatin1Char('"'), start + 1);
-            if (close < 0) {
-                close = n;  // an unclosed quote runs to the end of the file
-            }
-            fields.append(ProgramValue::text(text.mid(start + 1, close - start - 1)));
-            pos = close < n ? close + 1 : n;
-            while (pos < n && !isFieldEnd(text.at(pos))) {
-                ++pos;
-            }
-        } else {
-            qsizetype end = pos;
-            while (end < n && !isFieldEnd(text.at(end))) {
-                ++end;
-            }
-            fields.append(unquotedField(text.mid(pos, end - pos)));
-            pos = end;
-        }
-        if (pos >= n) {
-            break;
-        }
-        if (text.at(pos) == QLatin1Char(',')) {
-            ++pos;
-            fieldPending = true;
-        } else if (text.at(pos) == QLatin1Char('\r')) {
-            ++pos;
-            if (pos < n && text.at(pos) == QLatin1Char('\n')) {
-                ++pos;
-            }
-        } else {
-            ++pos;  // a bare LF
-        }
-    }
-    return fields;
-}
-
-SettingsReadResult readSettings(const QByteArray& bytes, const SettingsRecord& base) {
-    const QList<ProgramValue> fields = readSettingsFields(bytes);
-    SettingsReadResult result;
-    result.record = base;
-    result.layout = layoutOf(fields);
-    FieldCursor cursor(fields);
-    result.complete = result.layout == SettingsLayout::Old ? readOld(cursor, result.record)
-                                                           : readVersioned(cursor, result);
-    return result;
-}
 
 QByteArray writeSettings(const SettingsRecord& record) {
     const auto number = [](double value) { return ProgramValue::number(value); };

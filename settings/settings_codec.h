@@ -6,34 +6,43 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vandrelo {
 
-// The fields of a settings file, in file order. Reading is by fields, not lines: a comma and a
-// line end both close a field. A field starting with a double quote is text up to the next double
-// quote (commas inside belong to it); #TRUE# and #FALSE# are booleans; a number is read as a
-// double (".75" and "1E+20" included); an empty field and an empty line are unset; any other
-// field is text with its leading blanks dropped. Bytes that are not valid UTF-8 are read as
-// Windows-1252.
-QList<ProgramValue> readSettingsFields(const QByteArray& bytes);
+enum class SettingsLayout { V25, V27, V28, Old, Damaged };
 
-enum class SettingsLayout { V25, V27, V28, Old };
-
-struct SettingsReadResult {
-    SettingsLayout layout = SettingsLayout::Old;
-    // The base record with every value the file gave applied to it.
-    SettingsRecord record;
-    // False when the file ended early or a field had the wrong kind: the values before it were
-    // applied, the rest kept the base record's values.
-    bool complete = true;
-    // Whether any Mp3 folder was set by the file (folder i set: mp3FolderSet[i]).
-    std::array<bool, kMp3FolderCount> mp3FolderSet{};
+// A record of the file that could not be read, in whole or in part.
+struct SettingsProblem {
+    int line = 0;        // its line in the file, counted from 1; 0 when the record is missing
+    QString record;      // what the record holds, in Italian ("carattere dell'elenco")
+    QStringList fields;  // the fields that could not be read; empty when the record is missing
+    bool operator==(const SettingsProblem&) const = default;
 };
 
-// Reads a file in layout 2.5, 2.7 or 2.8 (chosen by its first field) onto `base`. Any other first
-// field means the old layout, which this reads as the upgrade does: loop folder, metronome, list
-// font, the four intervals and the list's two colours. The widths are reset to their defaults
-// before a 2.7 or 2.8 file replaces them, as the file's layout decides.
+struct SettingsReadResult {
+    SettingsLayout layout = SettingsLayout::Damaged;
+    // The base record with every value the file gave applied to it.
+    SettingsRecord record;
+    // False when a record was missing or a field could not be read: those kept the base record's
+    // values, every other record was read.
+    bool complete = true;
+    QList<SettingsProblem> problems;
+    // Whether any Mp3 folder was set by the file (folder i set: mp3FolderSet[i]).
+    std::array<bool, kMp3FolderCount> mp3FolderSet{};
+    // A damaged file whose first field looks like a version number holds it here ("2.9").
+    QString unknownVersion;
+};
+
+// Reads a file in layout 2.5, 2.7 or 2.8 (chosen by its first field) onto `base`, record by record:
+// a record that cannot be read, a field of the wrong kind, a line too many or too few costs only
+// what it holds. The widths are reset to their defaults before a 2.7 or 2.8 file replaces them,
+// and the flags a layout does not carry hide their columns.
+//
+// A file without a version whose fields are exactly those of the old layout (loop folder,
+// metronome, list font, the four intervals and the list's two colours) is read as the upgrade
+// reads it. Anything else (an empty file, other bytes, a version this program does not know) is
+// damaged: nothing is read from it.
 SettingsReadResult readSettings(const QByteArray& bytes, const SettingsRecord& base);
 
 // The file in layout 2.8, byte for byte: 18 records ended by CR LF, fields separated by single

@@ -145,17 +145,29 @@ void Player::readSettingsCases(Start& outcome) {
                             "loop audio, "),
              QStringLiteral("e le path delle sottocartelle con gli MP3 di vari generi musicali. ")},
             kConfigTitle, MessageIcon::Critical);
-        view_.setMainWindowVisible(false);
-        view_.ensureSettingsWindow();
-        settingsDialog_.parametribase();
-        settingsDialog_.open();
+        openSettingsFromScratch();
         return;
     }
-    const QByteArray bytes = settingsFile_.read().value_or(QByteArray());
-    const SettingsReadResult read = readSettings(bytes, settings_);
+    QString problem;
+    const std::optional<QByteArray> bytes = settingsFile_.read(&problem);
+    if (!bytes) {
+        outcome = Start::FirstStart;
+        damagedSettings(QStringLiteral("non può essere letto (%1)").arg(problem));
+        return;
+    }
+    const SettingsReadResult read = readSettings(*bytes, settings_);
+    if (read.layout == SettingsLayout::Damaged) {
+        outcome = Start::FirstStart;
+        damagedSettings(read.unknownVersion.isEmpty()
+                            ? QStringLiteral("è danneggiato e non può essere letto")
+                            : QStringLiteral("è di una versione sconosciuta (%1) e non può "
+                                             "essere letto")
+                                  .arg(read.unknownVersion));
+        return;
+    }
     if (read.layout == SettingsLayout::Old) {
         outcome = Start::Upgraded;
-        upgrade(bytes);
+        upgrade(*bytes);
         return;
     }
     settings_ = read.record;
@@ -167,7 +179,56 @@ void Player::readSettingsCases(Start& outcome) {
                 i, folderCaption(settings_.mp3Folders.at(static_cast<size_t>(i)).toText()));
         }
     }
+    if (!read.complete) {
+        partlyReadSettings(read.problems);
+    }
     normalStart();
+}
+
+QString Player::keepSettingsFile() {
+    const std::optional<QString> backup = settingsFile_.backUp();
+    if (!backup) {
+        // Never replaced until a copy of it is kept.
+        settingsFile_.keepBeforeWriting();
+        return QStringLiteral(
+            "Non è stato possibile conservarne una copia: il file non verrà sostituito.");
+    }
+    return QStringLiteral("Una copia del file è stata conservata come %1.")
+        .arg(QDir::toNativeSeparators(*backup));
+}
+
+void Player::damagedSettings(const QString& what) {
+    const QString file = QDir::toNativeSeparators(settingsFile_.path());
+    message({QStringLiteral("ATTENZIONE! Il file di configurazione %1 %2.").arg(file, what),
+             keepSettingsFile(),
+             QStringLiteral("E' necessario inserire di nuovo la path della cartella di lavoro "
+                            "contenente i loop audio e le path delle sottocartelle con gli MP3.")},
+            kConfigTitle, MessageIcon::Critical);
+    openSettingsFromScratch();
+}
+
+void Player::partlyReadSettings(const QList<SettingsProblem>& problems) {
+    QStringList lines = {
+        QStringLiteral("ATTENZIONE! Alcune impostazioni del file di configurazione %1 non si "
+                       "possono leggere:")
+            .arg(QDir::toNativeSeparators(settingsFile_.path()))};
+    for (const SettingsProblem& problem : problems) {
+        lines << (problem.line == 0
+                      ? QStringLiteral("- manca la riga: %1").arg(problem.record)
+                      : QStringLiteral("- riga %1 (%2): %3")
+                            .arg(problem.line)
+                            .arg(problem.record, problem.fields.join(QStringLiteral(", "))));
+    }
+    lines << QStringLiteral("Per queste valgono i valori predefiniti; le altre sono state lette.")
+          << keepSettingsFile();
+    message(lines, kConfigTitle, MessageIcon::Exclamation);
+}
+
+void Player::openSettingsFromScratch() {
+    view_.setMainWindowVisible(false);
+    view_.ensureSettingsWindow();
+    settingsDialog_.parametribase();
+    settingsDialog_.open();
 }
 
 void Player::normalStart() {
@@ -196,13 +257,20 @@ void Player::fillViewsAndVolumes() {
 }
 
 void Player::upgrade(const QByteArray& bytes) {
+    // Earlier backups are kept: the copy goes to the first free name, unless one holds it already.
+    const std::optional<QString> backup = settingsFile_.backUp();
+    if (!backup) {
+        settingsFile_.keepBeforeWriting();
+    }
     message({QStringLiteral(
                  "ATTENZIONE! Il file di configurazione verrà aggiornato alla versione 2.5. "),
              QStringLiteral("Le precedenti versioni non saranno in grado di funzionare. "),
-             QStringLiteral(
-                 "Il vecchio file di configurazione verrà comunque salvato come Sorvanta.old ")},
+             backup ? QStringLiteral(
+                          "Il vecchio file di configurazione verrà comunque salvato come %1 ")
+                          .arg(QFileInfo(*backup).fileName())
+                    : QStringLiteral("Non è stato possibile salvare una copia del vecchio file "
+                                     "di configurazione: non verrà sostituito. ")},
             kConfigTitle, MessageIcon::Critical);
-    settingsFile_.backUp();
     settings_ = readSettings(bytes, settings_).record;
     applyTimerIntervals();
     applyGridLook();

@@ -19,6 +19,7 @@
 #include "player/songlist/key_commands.h"
 #include "player/songlist/song_list.h"
 #include "settings/port_choice.h"
+#include "settings/settings_codec.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_file.h"
 #include "settings/settings_record.h"
@@ -107,6 +108,13 @@ private:
     bool findArchiveFolder();
     void chooseWorkFolder();
     void readSettingsCases(Start& outcome);
+    // A settings file that cannot be read at all: said, kept, and the dialog opened as at a first
+    // start. `what` completes "Il file di configurazione <path> …".
+    void damagedSettings(const QString& what);
+    void partlyReadSettings(const QList<SettingsProblem>& problems);
+    // Backs up the settings file before anything replaces it; the sentence that tells where.
+    QString keepSettingsFile();
+    void openSettingsFromScratch();
     void upgrade(const QByteArray& bytes);
     void normalStart();
     void fillViewsAndVolumes();

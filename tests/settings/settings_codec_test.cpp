@@ -10,6 +10,13 @@
 #include <utility>
 
 namespace vandrelo {
+
+// Found by argument-dependent lookup, so outside the unnamed namespace.
+inline void PrintTo(const SettingsProblem& problem, std::ostream* out) {
+    *out << "line " << problem.line << " (" << problem.record.toStdString()
+         << "): " << problem.fields.join(QStringLiteral(", ")).toStdString();
+}
+
 namespace {
 
 using testing::boolean;
@@ -332,204 +339,293 @@ TEST_P(OldLayout, ReadsTheUpgradeFieldsFromTheFirstField) {
 
 INSTANTIATE_TEST_SUITE_P(
     FirstFields, OldLayout,
-    ::testing::Values(OldCase{"LaterVersion", R"("2.9")", text("2.9")},
-                      OldCase{"Path", R"("/home/anna/Loop/")", text("/home/anna/Loop/")},
+    ::testing::Values(OldCase{"Path", R"("/home/anna/Loop/")", text("/home/anna/Loop/")},
                       OldCase{"UnquotedPath", R"(C:\Loop\)", text("C:\\Loop\\")},
-                      OldCase{"VersionAsNumber", "2.8", text("2.8")},
-                      OldCase{"VersionWithBlank", R"(" 2.8")", text(" 2.8")},
+                      OldCase{"NumberAsFolder", "2008", text("2008")},
                       OldCase{"NoLoopFolder", "", kUnset}),
     [](const ::testing::TestParamInfo<OldCase>& info) { return info.param.name; });
 
-// ---- Robustness --------------------------------------------------------------------------------
+// ---- Damage ------------------------------------------------------------------------------------
 
-struct DamagedCase {
-    const char* name;
+// The example with line `number` (counted from 1) replaced by `lines` (none: the line removed).
+QByteArray exampleWith(int number, std::initializer_list<const char*> lines) {
+    QList<QByteArray> all = kExample.split('\n');
+    all.removeLast();  // after the last CR LF
     QByteArray bytes;
-    SettingsLayout layout;
-    // Applies to the base what the reader is expected to take from the file.
-    std::function<void(SettingsRecord&)> applied;
-    std::array<bool, kMp3FolderCount> folderSet{};
-};
-
-void PrintTo(const DamagedCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
-
-TEST_P(DamagedFile, AppliesWhatCameBeforeAndKeepsTheBaseForTheRest) {
-    const DamagedCase& c = GetParam();
-    const SettingsReadResult result = readSettings(c.bytes, distinctBase());
-    EXPECT_EQ(result.layout, c.layout);
-    EXPECT_FALSE(result.complete);
-    SettingsRecord expected = distinctBase();
-    c.applied(expected);
-    expectSameRecord(result.record, expected);
-    EXPECT_EQ(result.mp3FolderSet, c.folderSet);
-}
-
-// The first `count` records of kExample.
-QByteArray exampleRecords(int count) {
-    const QList<QByteArray> lines = kExample.split('\n');
-    QByteArray bytes;
-    for (int i = 0; i < count; ++i) {
-        bytes += lines.at(i) + '\n';
+    for (int i = 0; i < all.size(); ++i) {
+        if (i + 1 != number) {
+            bytes += all.at(i) + '\n';
+            continue;
+        }
+        for (const char* line : lines) {
+            bytes += QByteArray(line) + "\r\n";
+        }
     }
     return bytes;
 }
 
-void noChange(SettingsRecord&) {}
-
-const std::array<bool, kMp3FolderCount> kFirstFolderSet = {true};
-
-// kExample from record `first` on (counted from 1).
-QByteArray exampleFrom(int first) {
-    return kExample.mid(exampleRecords(first - 1).size());
+// Where line `number` (counted from 1) of the example begins.
+qsizetype exampleLineStart(int number) {
+    qsizetype at = 0;
+    for (int line = 1; line < number; ++line) {
+        at = kExample.indexOf('\n', at) + 1;
+    }
+    return at;
 }
 
 const auto kExampleFlags =
     std::array<ProgramValue, kOptionalColumnCount>{kShow, kShow, kShow, kHide, kHide, kHide, kShow};
+const std::array<bool, kMp3FolderCount> kFirstFolderSet = {true};
 
-QString garbageText() {
-    return QString::fromUtf8("\xc3\xbf\xc3\xbe") + QChar(0) + QChar(1) + QStringLiteral("garbage");
+// The base with every record of kExample applied.
+SettingsRecord exampleRead() {
+    SettingsRecord record = distinctBase();
+    applyExampleHead(record);
+    applyExampleFolders(record);
+    record.columnShown = kExampleFlags;
+    record.columnWidth = {170, 55, 41, 40, 40, 100, 100, 100};
+    return record;
 }
 
+struct DamageCase {
+    const char* name;
+    QByteArray bytes;
+    // Puts back, on the example's values, what the damaged record leaves at the base's.
+    std::function<void(SettingsRecord&)> kept;
+    QList<SettingsProblem> problems;
+    std::array<bool, kMp3FolderCount> folderSet = kFirstFolderSet;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedRecord : public ::testing::TestWithParam<DamageCase> {};
+
+// One damaged record costs what it holds and nothing more: every other record is read, and the
+// damage is named, record and field, for the performer.
+TEST_P(DamagedRecord, CostsOnlyWhatItHolds) {
+    const DamageCase& c = GetParam();
+    const SettingsReadResult result = readSettings(c.bytes, distinctBase());
+    EXPECT_EQ(result.layout, SettingsLayout::V28);
+    SettingsRecord expected = exampleRead();
+    c.kept(expected);
+    expectSameRecord(result.record, expected);
+    EXPECT_EQ(result.problems, c.problems);
+    EXPECT_EQ(result.complete, c.problems.isEmpty());
+    EXPECT_EQ(result.mp3FolderSet, c.folderSet);
+}
+
+void nothingKept(SettingsRecord&) {}
+const QStringList kWhole;
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedFile,
+    Files, DamagedRecord,
     ::testing::Values(
-        DamagedCase{"Empty", QByteArray(), SettingsLayout::Old, noChange},
-        DamagedCase{"Garbage", QByteArray("\xff\xfe\x00\x01garbage", 11), SettingsLayout::Old,
-                    [](SettingsRecord& r) { r.loopFolder = ProgramValue::text(garbageText()); }},
-        DamagedCase{"OnlyTheVersion", exampleRecords(1), SettingsLayout::V28, noChange},
-        DamagedCase{"EndsInTheMetronome", exampleRecords(2) + "5000,50", SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        r.loopFolder = text("/home/anna/Loop/");
-                        r.metroFreq = number(5000);
-                        r.metroLength = number(50);
-                    }},
-        DamagedCase{"EndsAfterTheFontName", exampleRecords(3) + "\"Arial\"\r\n",
-                    SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleMetronome(r);
-                        r.listFont.name = QStringLiteral("Arial");
-                    }},
-        DamagedCase{"EndsInTheIntervals", exampleRecords(4) + "40,200", SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleMetronome(r);
-                        applyExampleFont(r);
-                        r.pedalIntervalMs = 40;
-                        r.preMuteIntervalMs = 200;
-                    }},
-        DamagedCase{"EndsInTheColours", exampleRecords(5) + "12648447,-2147483641",
-                    SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleMetronome(r);
-                        applyExampleFont(r);
-                        applyExampleIntervals(r);
-                        r.listBack = WinColor(12648447);
-                        r.listFore = WinColor::system(system_color::kMenuText);
-                    }},
-        // Reaching the flags means the layout's hidden columns: unread flags hide theirs.
-        DamagedCase{"EndsBeforeTheFlags", exampleRecords(6), SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleHead(r);
-                        r.columnShown.fill(kUnset);
-                    }},
-        DamagedCase{"EndsInTheFlags", exampleRecords(6) + "-1,0,-1", SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleHead(r);
-                        r.columnShown = {kShow, kHide, kShow, kUnset, kUnset, kUnset, kUnset};
-                    }},
-        DamagedCase{"V25EndsBeforeTheFolders", crlfLines({R"("2.5")"}) + kHead, SettingsLayout::V25,
-                    [](SettingsRecord& r) {
-                        applyExampleHead(r);
-                        r.columnShown.fill(kUnset);
-                    }},
-        DamagedCase{"EndsInTheFolders", exampleRecords(9), SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleHead(r);
-                        r.columnShown = kExampleFlags;
-                        r.mp3Folders[0] = text("/home/anna/Mp3/Rock/");
-                        r.mp3Folders[1] = kUnset;
-                    },
-                    kFirstFolderSet},
-        // Reaching the widths means the default widths, which the file's replace one by one.
-        DamagedCase{"EndsInTheWidths", exampleRecords(17) + "200,60", SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleHead(r);
-                        applyExampleFolders(r);
-                        r.columnShown = kExampleFlags;
-                        r.columnWidth = {200, 60, 41, 40, 40, 100, 100, 100};
-                    },
-                    kFirstFolderSet},
-        DamagedCase{"V27WithoutItsWidths",
-                    crlfLines({R"("2.7")"}) + kHead + crlfLines({"-1,0,-1,0,-1,0"}) + kFolders,
-                    SettingsLayout::V27,
-                    [](SettingsRecord& r) {
-                        applyExampleHead(r);
-                        applyExampleFolders(r);
-                        r.columnShown = {kShow, kHide, kShow, kHide, kShow, kHide, kUnset};
-                        r.columnWidth = SettingsRecord().columnWidth;
-                    },
-                    kFirstFolderSet},
-        DamagedCase{"OldEndsInTheColours",
-                    crlfLines({R"("/L/")", "5000,50,1,4", R"("Arial",12,#TRUE#,#FALSE#)",
-                               "40,200,700,500", "12648447"}),
-                    SettingsLayout::Old,
-                    [](SettingsRecord& r) {
-                        applyExampleMetronome(r);
-                        applyExampleFont(r);
-                        applyExampleIntervals(r);
-                        r.loopFolder = text("/L/");
-                        r.listBack = WinColor(12648447);
-                    }},
-        DamagedCase{"FontNameUnset", exampleRecords(3) + ",12,#TRUE#,#FALSE#\r\n" + exampleFrom(5),
-                    SettingsLayout::V28, applyExampleMetronome},
-        DamagedCase{"FontNameNumber",
-                    exampleRecords(3) + "12,12,#TRUE#,#FALSE#\r\n" + exampleFrom(5),
-                    SettingsLayout::V28, applyExampleMetronome},
-        DamagedCase{"FontSizeText",
-                    exampleRecords(3) + "\"Arial\",\"12\",#TRUE#,#FALSE#\r\n" + exampleFrom(5),
-                    SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleMetronome(r);
-                        r.listFont.name = QStringLiteral("Arial");
-                    }},
-        DamagedCase{"ItalicNotBoolean",
-                    exampleRecords(3) + "\"Arial\",12,#TRUE#,0\r\n" + exampleFrom(5),
-                    SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleMetronome(r);
-                        r.listFont = {QStringLiteral("Arial"), 12, true, r.listFont.italic};
-                    }},
-        DamagedCase{
-            "StripForeText",
-            exampleRecords(5) + "12648447,-2147483641,16377542,\"red\"\r\n" + exampleFrom(7),
-            SettingsLayout::V28,
+        DamageCase{"FontSizeNotANumber",
+                   exampleWith(4, {R"("Arial",abc,#TRUE#,#FALSE#)"}),
+                   [](SettingsRecord& r) { r.listFont.size = distinctBase().listFont.size; },
+                   {{4, QStringLiteral("carattere dell'elenco"), {QStringLiteral("dimensione")}}}},
+        DamageCase{"FontSizeAsText",
+                   exampleWith(4, {R"("Arial","12",#TRUE#,#FALSE#)"}),
+                   [](SettingsRecord& r) { r.listFont.size = distinctBase().listFont.size; },
+                   {{4, QStringLiteral("carattere dell'elenco"), {QStringLiteral("dimensione")}}}},
+        DamageCase{"FontNameAndItalicOfOtherKinds",
+                   exampleWith(4, {R"(12,12,#TRUE#,0)"}),
+                   [](SettingsRecord& r) {
+                       r.listFont.name = distinctBase().listFont.name;
+                       r.listFont.italic = distinctBase().listFont.italic;
+                   },
+                   {{4,
+                     QStringLiteral("carattere dell'elenco"),
+                     {QStringLiteral("nome"), QStringLiteral("corsivo")}}}},
+        DamageCase{"ColourOf32Bits",
+                   exampleWith(6, {"4294967296,-2147483641,16377542,-2147483641"}),
+                   [](SettingsRecord& r) { r.listBack = distinctBase().listBack; },
+                   {{6, QStringLiteral("colori"), {QStringLiteral("sfondo dell'elenco")}}}},
+        DamageCase{"ColourWithDecimals",
+                   exampleWith(6, {"12648447,-2147483641,16377542.5,-2147483641"}),
+                   [](SettingsRecord& r) { r.stripBack = distinctBase().stripBack; },
+                   {{6, QStringLiteral("colori"), {QStringLiteral("sfondo della striscia")}}}},
+        DamageCase{"WidthAsText",
+                   exampleWith(18, {R"(170,55,41,"40",40,100,100,100)"}),
+                   [](SettingsRecord& r) { r.columnWidth[3] = 40; },  // the default width
+                   {{18, QStringLiteral("larghezze delle colonne"), {QStringLiteral("BPM")}}}},
+        DamageCase{
+            "ColoursShort",
+            exampleWith(6, {"12648447,-2147483641"}),
             [](SettingsRecord& r) {
-                const WinColor fore = r.stripFore;
-                applyExampleHead(r);
-                r.stripFore = fore;
-            }},
-        DamagedCase{"WidthText", exampleRecords(17) + "300,55,41,\"40\",40,100,100,100\r\n",
-                    SettingsLayout::V28,
-                    [](SettingsRecord& r) {
-                        applyExampleHead(r);
-                        applyExampleFolders(r);
-                        r.columnShown = kExampleFlags;
-                        r.columnWidth = {300, 55, 41, 40, 40, 100, 100, 100};
-                    },
-                    kFirstFolderSet}),
-    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+                r.stripBack = distinctBase().stripBack;
+                r.stripFore = distinctBase().stripFore;
+            },
+            {{6,
+              QStringLiteral("colori"),
+              {QStringLiteral("sfondo della striscia"), QStringLiteral("testo della striscia")}}}},
+        DamageCase{"ExtraEmptyLineAfterTheLoopFolder",
+                   exampleWith(2, {R"("/home/anna/Loop/")", ""}),
+                   nothingKept,
+                   {}},
+        DamageCase{"ExtraEmptyLineAfterTheMetronome",
+                   exampleWith(3, {"5000,50,1,4", ""}),
+                   nothingKept,
+                   {}},
+        DamageCase{"ExtraEmptyLineAfterTheFont",
+                   exampleWith(4, {R"("Arial",12,#TRUE#,#FALSE#)", ""}),
+                   nothingKept,
+                   {}},
+        DamageCase{"ExtraEmptyLineAfterTheIntervals",
+                   exampleWith(5, {"40,200,700,500", ""}),
+                   nothingKept,
+                   {}},
+        DamageCase{"ExtraEmptyLineAfterTheColours",
+                   exampleWith(6, {"12648447,-2147483641,16377542,-2147483641", ""}),
+                   nothingKept,
+                   {}},
+        DamageCase{"ExtraEmptyLineAfterTheFlags",
+                   exampleWith(7, {"-1,-1,-1,0,0,0,-1", ""}),
+                   nothingKept,
+                   {}},
+        DamageCase{"MissingLoopFolder",
+                   exampleWith(2, {}),
+                   [](SettingsRecord& r) { r.loopFolder = distinctBase().loopFolder; },
+                   {{0, QStringLiteral("cartella dei loop"), kWhole}}},
+        DamageCase{"MissingMetronome",
+                   exampleWith(3, {}),
+                   [](SettingsRecord& r) {
+                       const SettingsRecord base = distinctBase();
+                       r.metroFreq = base.metroFreq;
+                       r.metroLength = base.metroLength;
+                       r.metroOn = base.metroOn;
+                       r.metroBeats = base.metroBeats;
+                   },
+                   {{0, QStringLiteral("metronomo"), kWhole}}},
+        DamageCase{"MissingFont",
+                   exampleWith(4, {}),
+                   [](SettingsRecord& r) { r.listFont = distinctBase().listFont; },
+                   {{0, QStringLiteral("carattere dell'elenco"), kWhole}}},
+        DamageCase{"MissingIntervals",
+                   exampleWith(5, {}),
+                   [](SettingsRecord& r) {
+                       const SettingsRecord base = distinctBase();
+                       r.pedalIntervalMs = base.pedalIntervalMs;
+                       r.preMuteIntervalMs = base.preMuteIntervalMs;
+                       r.bufferIntervalMs = base.bufferIntervalMs;
+                       r.debounceIntervalMs = base.debounceIntervalMs;
+                   },
+                   {{0, QStringLiteral("intervalli"), kWhole}}},
+        DamageCase{"MissingColours",
+                   exampleWith(6, {}),
+                   [](SettingsRecord& r) {
+                       const SettingsRecord base = distinctBase();
+                       r.listBack = base.listBack;
+                       r.listFore = base.listFore;
+                       r.stripBack = base.stripBack;
+                       r.stripFore = base.stripFore;
+                   },
+                   {{0, QStringLiteral("colori"), kWhole}}},
+        // Flags the file does not give hide their columns.
+        DamageCase{"MissingFlags",
+                   exampleWith(7, {}),
+                   [](SettingsRecord& r) { r.columnShown.fill(kUnset); },
+                   {{0, QStringLiteral("colonne visibili"), kWhole}}},
+        DamageCase{"MissingFolderRecord",
+                   exampleWith(12, {}),
+                   [](SettingsRecord& r) { r.mp3Folders[9] = distinctBase().mp3Folders[9]; },
+                   {{0, QStringLiteral("cartella MP3 (9)"), kWhole}}},
+        DamageCase{"MissingWidths",
+                   exampleWith(18, {}),
+                   nothingKept,
+                   {{0, QStringLiteral("larghezze delle colonne"), kWhole}}},
+        DamageCase{"CutAfterTheFirstFolder", kExample.left(exampleLineStart(9)),
+                   [](SettingsRecord& r) {
+                       for (std::size_t i = 1; i < r.mp3Folders.size(); ++i) {
+                           r.mp3Folders[i] = distinctBase().mp3Folders[i];
+                       }
+                   },
+                   [] {
+                       QList<SettingsProblem> problems;
+                       for (int i = 1; i < kMp3FolderCount; ++i) {
+                           problems.append({0, QStringLiteral("cartella MP3 (%1)").arg(i), {}});
+                       }
+                       problems.append({0, QStringLiteral("larghezze delle colonne"), {}});
+                       return problems;
+                   }()}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 // Whatever byte the file is cut after, reading it neither crashes nor claims to be complete
-// until the last field has begun.
-TEST(DamagedFile, EveryCutOfTheExample) {
+// until the last field has begun, and every record before the cut is read.
+TEST(DamagedRecord, EveryCutOfTheExample) {
     const qsizetype lastFieldStart = kExample.lastIndexOf(',') + 1;
+    const qsizetype coloursEnd = kExample.indexOf("-1,-1,-1");
     for (qsizetype size = 0; size < kExample.size(); ++size) {
         const SettingsReadResult result = readSettings(kExample.left(size), distinctBase());
         EXPECT_EQ(result.complete, size > lastFieldStart) << size;
+        if (size >= coloursEnd) {
+            EXPECT_EQ(result.record.listFont, exampleRead().listFont) << size;
+            EXPECT_EQ(result.record.stripFore, exampleRead().stripFore) << size;
+        }
     }
+}
+
+// Files that are no settings file at all: nothing is read from them, and they are not taken for
+// the old layout (whose upgrade would overwrite the earlier backup).
+struct NoSettingsCase {
+    const char* name;
+    QByteArray bytes;
+    const char* unknownVersion;
+};
+
+void PrintTo(const NoSettingsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoSettingsFile : public ::testing::TestWithParam<NoSettingsCase> {};
+
+TEST_P(NoSettingsFile, IsDamagedAndGivesNothing) {
+    const SettingsReadResult result = readSettings(GetParam().bytes, distinctBase());
+    EXPECT_EQ(result.layout, SettingsLayout::Damaged);
+    EXPECT_FALSE(result.complete);
+    expectSameRecord(result.record, distinctBase());
+    EXPECT_EQ(result.unknownVersion, QString::fromUtf8(GetParam().unknownVersion));
+}
+
+QByteArray utf16(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    return QByteArray("\xff\xfe") +
+           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoSettingsFile,
+    ::testing::Values(
+        NoSettingsCase{"Empty", QByteArray(), ""},
+        NoSettingsCase{"OnlyEmptyLines", QByteArray("\r\n\r\n\r\n"), ""},
+        NoSettingsCase{"RandomBytes", QByteArray("\xff\xfe\x00\x01garbage\x9c,\x07\r\n\x80", 17),
+                       ""},
+        NoSettingsCase{"LaterVersionAlone", crlfLines({R"("2.9")"}), "2.9"},
+        NoSettingsCase{"LaterVersionOfTheWholeFile", exampleWith(1, {R"("2.9")"}), "2.9"},
+        NoSettingsCase{"LaterVersionBeforeOldFields",
+                       crlfLines({R"("3.0")", "5000,50,1,4", R"("Arial",12,#TRUE#,#FALSE#)",
+                                  "40,200,700,500", "12648447,-2147483641"}),
+                       "3.0"},
+        NoSettingsCase{"VersionWithBlank", exampleWith(1, {R"(" 2.8")"}), "2.8"},
+        NoSettingsCase{"Utf16", utf16(kExample), ""},
+        NoSettingsCase{"OldLayoutCutShort",
+                       crlfLines({R"("/L/")", "5000,50,1,4", R"("Arial",12,#TRUE#,#FALSE#)",
+                                  "40,200,700,500", "12648447"}),
+                       ""},
+        NoSettingsCase{"OldLayoutWithMore",
+                       crlfLines({R"("/L/")", "5000,50,1,4", R"("Arial",12,#TRUE#,#FALSE#)",
+                                  "40,200,700,500", "12648447,-2147483641", R"("/Mp3/")"}),
+                       ""},
+        NoSettingsCase{"TenMegabytesOfCommas", QByteArray(10 * 1024 * 1024, ','), ""}),
+    [](const ::testing::TestParamInfo<NoSettingsCase>& info) { return info.param.name; });
+
+TEST(NoSettingsFile, AVersionWithoutQuotesIsThatVersion) {
+    const SettingsReadResult result = readSettings(exampleWith(1, {"2.8"}), distinctBase());
+    EXPECT_EQ(result.layout, SettingsLayout::V28);
+    EXPECT_TRUE(result.complete);
+    expectSameRecord(result.record, exampleRead());
 }
 
 // ---- Writing -----------------------------------------------------------------------------------

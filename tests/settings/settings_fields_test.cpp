@@ -1,4 +1,4 @@
-#include "settings/settings_codec.h"
+#include "settings/settings_fields.h"
 #include "tests/settings/settings_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,11 @@
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,7 @@ namespace {
 using testing::TempFolder;
 
 TEST(SettingsFile, NamesTheFileAndItsBackupInTheFolder) {
-    const SettingsFile file(QStringLiteral("/home/anna/.config"));
+    SettingsFile file(QStringLiteral("/home/anna/.config"));
     EXPECT_EQ(file.path(), QStringLiteral("/home/anna/.config/Sorvanta.ini"));
     EXPECT_EQ(file.backupPath(), QStringLiteral("/home/anna/.config/Sorvanta.old"));
 }
@@ -39,7 +42,7 @@ TEST(SettingsFile, DefaultsToTheUserConfigurationFolder) {
 
 TEST(SettingsFile, MissingFile) {
     TempFolder folder;
-    const SettingsFile file(folder.path());
+    SettingsFile file(folder.path());
     EXPECT_FALSE(file.exists());
     EXPECT_EQ(file.read(), std::nullopt);
 }
@@ -47,7 +50,7 @@ TEST(SettingsFile, MissingFile) {
 TEST(SettingsFile, AFolderInItsPlaceIsNoFile) {
     TempFolder folder;
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Sorvanta.ini")));
-    const SettingsFile file(folder.path());
+    SettingsFile file(folder.path());
     EXPECT_FALSE(file.exists());
     EXPECT_EQ(file.read(), std::nullopt);
 }
@@ -56,14 +59,14 @@ TEST(SettingsFile, ReadsTheBytesAsStored) {
     TempFolder folder;
     const QByteArray content("\"2.8\"\r\n\"Perch\xe8\"\r\n");
     folder.write(QStringLiteral("Sorvanta.ini"), content);
-    const SettingsFile file(folder.path());
+    SettingsFile file(folder.path());
     EXPECT_TRUE(file.exists());
     EXPECT_EQ(file.read(), content);
 }
 
 TEST(SettingsFile, WriteCreatesTheFolder) {
     TempFolder folder;
-    const SettingsFile file(folder.file(QStringLiteral("a/b")));
+    SettingsFile file(folder.file(QStringLiteral("a/b")));
     EXPECT_EQ(file.write("\"2.8\"\r\n"), std::nullopt);
     EXPECT_TRUE(file.exists());
     EXPECT_EQ(TempFolder::read(folder.file(QStringLiteral("a/b/Sorvanta.ini"))),
@@ -72,7 +75,7 @@ TEST(SettingsFile, WriteCreatesTheFolder) {
 
 TEST(SettingsFile, WriteReplacesTheWholeContentAndLeavesNoTemporaryFile) {
     TempFolder folder;
-    const SettingsFile file(folder.path());
+    SettingsFile file(folder.path());
     ASSERT_EQ(file.write(QByteArray(4096, 'x')), std::nullopt);
     ASSERT_EQ(file.write("short"), std::nullopt);
     EXPECT_EQ(file.read(), QByteArray("short"));
@@ -82,7 +85,7 @@ TEST(SettingsFile, WriteReplacesTheWholeContentAndLeavesNoTemporaryFile) {
 
 TEST(SettingsFile, WriteOfNothingLeavesAnEmptyFile) {
     TempFolder folder;
-    const SettingsFile file(folder.path());
+    SettingsFile file(folder.path());
     ASSERT_EQ(file.write("old"), std::nullopt);
     ASSERT_EQ(file.write(QByteArray()), std::nullopt);
     EXPECT_EQ(file.read(), QByteArray());
@@ -93,7 +96,7 @@ TEST(SettingsFile, FailedWriteExplainsInItalianAndChangesNothing) {
     TempFolder folder;
     const QString blocker = folder.write(QStringLiteral("plain-file"), "keep");
     for (const QString& target : {blocker, blocker + QStringLiteral("/sub")}) {
-        const SettingsFile file(target);
+        SettingsFile file(target);
         const std::optional<QString> message = file.write("\"2.8\"\r\n");
         ASSERT_TRUE(message.has_value()) << target.toStdString();
         EXPECT_TRUE(message->startsWith(QStringLiteral("Impossibile salvare le impostazioni")))
@@ -104,27 +107,92 @@ TEST(SettingsFile, FailedWriteExplainsInItalianAndChangesNothing) {
     EXPECT_EQ(TempFolder::read(blocker), QByteArray("keep"));
 }
 
-TEST(SettingsFile, BackUpCopiesAndReplacesAnEarlierBackup) {
+// Backups are numbered: a later one never replaces an earlier one, and the same bytes are kept
+// only once however many starts back them up.
+TEST(SettingsFile, BackUpKeepsEveryEarlierBackup) {
     TempFolder folder;
-    const SettingsFile file(folder.path());
+    SettingsFile file(folder.path());
     ASSERT_EQ(file.write("first version, the longer one"), std::nullopt);
-    ASSERT_TRUE(file.backUp());
-    EXPECT_EQ(TempFolder::read(file.backupPath()), QByteArray("first version, the longer one"));
+    EXPECT_EQ(file.backUp(), file.backupPath());
+    EXPECT_EQ(file.backUp(), file.backupPath());  // the same bytes: no second copy
 
     ASSERT_EQ(file.write("second"), std::nullopt);
-    ASSERT_TRUE(file.backUp());
-    EXPECT_EQ(TempFolder::read(file.backupPath()), QByteArray("second"));
-    EXPECT_EQ(file.read(), QByteArray("second"));
+    EXPECT_EQ(file.backUp(), file.backupPath() + QStringLiteral(".1"));
+    ASSERT_EQ(file.write("third"), std::nullopt);
+    EXPECT_EQ(file.backUp(), file.backupPath() + QStringLiteral(".2"));
+    ASSERT_EQ(file.write("second"), std::nullopt);
+    EXPECT_EQ(file.backUp(), file.backupPath() + QStringLiteral(".1"));
+
+    EXPECT_EQ(TempFolder::read(file.backupPath()), QByteArray("first version, the longer one"));
+    EXPECT_EQ(TempFolder::read(file.backupPath() + ".1"), QByteArray("second"));
+    EXPECT_EQ(TempFolder::read(file.backupPath() + ".2"), QByteArray("third"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QStringLiteral("Sorvanta.ini"), QStringLiteral("Sorvanta.old")}));
+              (QStringList{QStringLiteral("Sorvanta.ini"), QStringLiteral("Sorvanta.old"),
+                           QStringLiteral("Sorvanta.old.1"), QStringLiteral("Sorvanta.old.2")}));
 }
 
 TEST(SettingsFile, BackUpWithoutAFileFailsAndKeepsTheEarlierBackup) {
     TempFolder folder;
     folder.write(QStringLiteral("Sorvanta.old"), "earlier");
-    const SettingsFile file(folder.path());
-    EXPECT_FALSE(file.backUp());
+    SettingsFile file(folder.path());
+    EXPECT_EQ(file.backUp(), std::nullopt);
     EXPECT_EQ(TempFolder::read(file.backupPath()), QByteArray("earlier"));
+}
+
+// A file that must be kept is never replaced without its backup.
+TEST(SettingsFile, AFileToKeepIsBackedUpBeforeItIsReplaced) {
+    TempFolder folder;
+    folder.write(QStringLiteral("Sorvanta.ini"), "damaged");
+    folder.write(QStringLiteral("Sorvanta.old"), "earlier");
+    SettingsFile file(folder.path());
+    file.keepBeforeWriting();
+    ASSERT_EQ(file.write("new"), std::nullopt);
+    EXPECT_EQ(TempFolder::read(file.backupPath()), QByteArray("earlier"));
+    EXPECT_EQ(TempFolder::read(file.backupPath() + ".1"), QByteArray("damaged"));
+    EXPECT_EQ(file.read(), QByteArray("new"));
+    // Kept once: later saves replace the file as usual.
+    ASSERT_EQ(file.write("newer"), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(file.backupPath() + ".2"));
+}
+
+TEST(SettingsFile, AFileThatCannotBeKeptIsNotReplaced) {
+    TempFolder folder;
+    folder.write(QStringLiteral("Sorvanta.ini"), "damaged");
+    // Every backup name taken by a folder: no copy can be made.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Sorvanta.old")));
+    for (int i = 1; i < 1000; ++i) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Sorvanta.old.%1").arg(i)));
+    }
+    SettingsFile file(folder.path());
+    file.keepBeforeWriting();
+    const std::optional<QString> message = file.write("new");
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->contains(QStringLiteral("non è stato sostituito")))
+        << message->toStdString();
+    EXPECT_EQ(file.read(), QByteArray("damaged"));
+}
+
+// Only the head of a file is ever read: a huge one costs neither time nor memory.
+TEST(SettingsFile, ReadsNoMoreThanItsLimit) {
+    TempFolder folder;
+    folder.write(QStringLiteral("Sorvanta.ini"), QByteArray(3 * 1024 * 1024, ','));
+    const SettingsFile file(folder.path());
+    const std::optional<QByteArray> bytes = file.read();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->size(), 256 * 1024 + 1);
+}
+
+// A pipe in the file's place would block a read for ever.
+TEST(SettingsFile, APipeIsNoFile) {
+    TempFolder folder;
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(folder.file(QStringLiteral("Sorvanta.ini"))).constData(), 0600),
+        0);
+    const SettingsFile file(folder.path());
+    EXPECT_FALSE(file.exists());
+    QString problem;
+    EXPECT_EQ(file.read(&problem), std::nullopt);
+    EXPECT_FALSE(problem.isEmpty());
 }
 
 }  // namespace
