@@ -11,7 +11,13 @@
 # after the other, the count-in on the click ports only. A screenshot of the playing player is
 # kept.
 #
-#   tests/e2e/playlist_jack.sh SORVANTA TEMPLATE SCREENSHOT_FOLDER RECORDER CHECK
+#   tests/e2e/playlist_jack.sh SORVANTA TEMPLATE SCREENSHOT_FOLDER RECORDER CHECK [damaged]
+#
+# With "damaged" the show starts from the files a performer's disk will one day hold: a settings
+# file with a field that cannot be read and an empty line too many, and the rollback journal of an
+# earlier working copy left by a player killed in the middle of a change. The player says which
+# setting it could not read, the show is heard as always, and opening and closing the settings
+# dialog afterwards loses nothing: the genre folder is still there, and the damaged file is kept.
 #
 # RECORDER and CHECK are e2e_jack_record and e2e_playlist_check. With VANDRELO_KEEP_RECORDING set
 # to a file name the recording is kept there.
@@ -23,6 +29,7 @@ template=$2
 shots=$3
 recorder=$4
 check=$5
+mode=${6:-}
 
 # The songs: frequency in Hz and length in seconds of each file, in the order of the list.
 tones="440:9,660:8,990:10"
@@ -148,6 +155,54 @@ write_archive() {
     printf 'Porta=Tastiera (Pag giù / Pag su)\nPedaliMidi=\n' > "$XDG_CONFIG_HOME/Sorvanta-pedali.txt"
 }
 
+# The settings as a damaged disk leaves them: the font size is no number, and an empty line has
+# slipped in after the metronome. Everything else, the MP3 folder above all, must still be read.
+damage_settings() {
+    local ini="$XDG_CONFIG_HOME/Sorvanta.ini"
+    sed -i -e 's/^"MS Sans Serif",10,/"MS Sans Serif",abc,/' \
+        -e "s/^$click_hz,$click_ms,1,$click_beats\r\$/&\n\r/" "$ini"
+    cp "$ini" "$work/settings-as-found"
+}
+
+# The working copy of an earlier show, longer than today's, with the journal of a change that a
+# kill cut short. Replayed into today's working copy it would mix the two.
+leave_stale_journal() {
+    cp "$template" "$work/sorvanta.vdr"
+    chmod u+w "$work/sorvanta.vdr"
+    sqlite3 "$work/sorvanta.vdr" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+ INSERT INTO Songs (Titoli, Autore, Loop, Groove1, BPM, Pagina) SELECT 'Vecchio brano ' || i, 'Nessuno', 0, 'vecchio' || i || '.mp3', 100, i FROM n;"
+    { echo "BEGIN; UPDATE Songs SET Note = 'cambiata'; DELETE FROM Songs WHERE Pagina > 10;"; sleep 60; } |
+        sqlite3 "$work/sorvanta.vdr" &
+    local writer=$!
+    journal_written() { [ -s "$work/sorvanta.vdr-journal" ]; }
+    waits_for "$limit" journal_written || fail "no journal was left to replay"
+    sleep 0.5
+    kill -9 "$writer"
+    wait "$writer" 2>/dev/null || true
+    [ -s "$work/sorvanta.vdr-journal" ] || fail "the journal went with its writer"
+}
+
+# Config, then "Salva e Esci": the dialog writes what the player holds.
+config_and_close() {
+    local before
+    before=$(md5sum < "$XDG_CONFIG_HOME/Sorvanta.ini")
+    xdotool windowfocus --sync "$main"
+    # The button's middle at its design place (twips: frame 5220,3000 + button 600,1740).
+    click_in "$main" $(((5220 + 600) / 15 + 20)) $((menu_height + (3000 + 1740) / 15 + 11))
+    local dialog
+    dialog=$(window_id "Configurazione Corvessa")
+    click_in "$dialog" 630 482  # "Salva e Esci"
+    rewritten() { [ "$(md5sum < "$XDG_CONFIG_HOME/Sorvanta.ini")" != "$before" ]; }
+    waits_for "$limit" rewritten || fail "closing the settings dialog did not save the settings"
+    local ini="$XDG_CONFIG_HOME/Sorvanta.ini"
+    tr -d '\r' < "$ini" | grep -qx "\"$work/mp3/\"" || fail "the MP3 folder was lost: $(cat -A "$ini")"
+    tr -d '\r' < "$ini" | grep -qx -- "-1,-1,-1,0,0,0,-1" ||
+        fail "the column flags were lost: $(cat -A "$ini")"
+    cmp -s "$XDG_CONFIG_HOME/Sorvanta.old" "$work/settings-as-found" ||
+        fail "the damaged settings file was not kept as Sorvanta.old"
+    echo "the settings dialog kept every setting; the damaged file is kept as Sorvanta.old"
+}
+
 # The player's ports: the agreed names, or (older engines) whatever ports its client has.
 song_ports=()
 click_ports=(- -)
@@ -214,7 +269,19 @@ make_songs
 write_archive
 start_jack
 
+if [ "$mode" = damaged ]; then
+    damage_settings
+    leave_stale_journal
+fi
+
 start_program "$program"
+if [ "$mode" = damaged ]; then
+    # The player names what it could not read, once, and starts as always.
+    message=$(window_id "Sorvanta: Configurazione")
+    screenshot "$shots/sorvanta-damaged-settings.png"
+    xdotool windowfocus --sync "$message"
+    xdotool key Return
+fi
 main=$(window_id "Sorvanta")
 waits_for "$limit" find_ports ||
     fail "the player's JACK ports did not appear; the server has: $(jack_lsp 2>&1 | tr '\n' ' ')"
@@ -292,4 +359,7 @@ if [ "$agreed_ports" = no ]; then
     status=1
 fi
 [ "$status" -eq 0 ] || fail "the play list was not heard as played"
+if [ "$mode" = damaged ]; then
+    config_and_close
+fi
 stop_program
