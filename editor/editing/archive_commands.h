@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vandrelo {
 
 class Connection;
@@ -34,7 +36,36 @@ public:
     void mncomprimi();
     void mnsorvanta();
 
+    // Whether a dropped file is taken as an archive: its name ends in "vdr", in any letter case.
+    static bool isArchiveName(const QString& path);
+    // The name last given to the save dialog.
+    const QString& saveAsName() const { return saveAsName_; }
+
 private:
+    // How a step run on the released working copy ended.
+    struct Outcome {
+        bool done = false;  // the step itself succeeded
+        QString failure;    // what went wrong, for the user; empty when nothing did
+    };
+
+    // Releases DatSongs, runs `step` and puts DatSongs back on the working copy however the step
+    // ended, so that the list goes on showing the edits whatever failed.
+    Outcome onReleased(const std::function<void()>& step);
+    // Checks (and converts) an archive, then copies it over the working copy; a file that is no
+    // archive is refused before anything is replaced. True when it became ArchiveFile.
+    bool openArchive(const QString& path);
+    // "Salva con nome" up to the choice of the name; the empty text when the command ends there.
+    QString askSaveName();
+    // The common end of "Salva" and "Salva con nome"; ArchiveFile becomes `target` only when the
+    // working copy reached it.
+    void salvaArchivio(const QString& target);
+    // The program's own files (the template, the working files) are never written as a user's
+    // archive: the template would hand these songs to every new archive.
+    bool refusesAsSaveTarget(const QString& target);
+    // Why a file in `target`'s folder could not be written, when the folder tells it.
+    QString folderProblem(const QString& target) const;
+    void tellFailure(const QString& failure, const QString& title);
+
     EditorState& state_;
     Connection& datSongs_;
     WorkingCopy& workingCopy_;
@@ -43,6 +74,7 @@ private:
     ProgramLauncher& launcher_;
     EditorSteps& steps_;
     QString playerFolder_;
+    QString saveAsName_;
 };
 
 }  // namespace vandrelo
