@@ -119,6 +119,9 @@ QString QtUserDialogs::saveFile(const FileDialogRequest& request) {
     QFileDialog dialog(owner(), request.title, request.folder, qtNameFilters(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The programs ask their own question before replacing a file (the editor's "Salva con
+    // nome" does): the dialog asking as well would put two questions in a row.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(request.defaultSuffix);
     }
