@@ -29,6 +29,9 @@ const QString kOpenFilter =
     kArchiveFilter + QStringLiteral("|Archivi precedenti (*.[mM][dD][bB])|*.[mM][dD][bB]");
 
 const QString kPlayerProgram = QStringLiteral("sorvanta");
+// Where the store checks (and converts) an archive being opened before it replaces the working
+// copy; the next opening removes it.
+const QString kStagedCopy = QStringLiteral("convertito.vdr");
 
 const QString kNewTitle = QStringLiteral("Nuovo Archivio");
 const QString kSaveTitle = QStringLiteral("Salva Archivio");
@@ -37,7 +40,7 @@ const QString kCompactTitle = QStringLiteral("Salva e Compatta");
 // Said after every failed write, so that nobody throws the evening's work away thinking it lost.
 const QString kEditsKept = QStringLiteral(
     "Le modifiche non sono andate perse: restano nell'archivio aperto in Brimolta e si possono "
-    "salvare in un'altra cartella con \"Salva con nome\".");
+    "salvare in un'altra cartella o su un altro disco con \"Salva con nome\".");
 
 QString withLine(const QString& text, const QString& line) {
     if (line.isEmpty()) {
@@ -210,7 +213,7 @@ bool ArchiveCommands::refusesAsSaveTarget(const QString& target) {
     for (const QString& own :
          {workingCopy_.templatePath(), workingCopy_.path(), workingCopy_.scratchPath(),
           workingCopy_.filePath(archive_file::kCompacted),
-          workingCopy_.filePath(archive_file::kImportCopy)}) {
+          workingCopy_.filePath(archive_file::kImportCopy), workingCopy_.filePath(kStagedCopy)}) {
         if (samePath(own) == wanted) {
             dialogs_.message(
                 {QStringLiteral("%1 è un file di lavoro di Brimolta e non può essere usato come "

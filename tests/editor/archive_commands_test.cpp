@@ -264,19 +264,29 @@ TEST_F(ArchiveCommandPaths, SalvaConNomeCancelledWritesNothing) {
 
 TEST_F(ArchiveCommandPaths, TheProgramsOwnFilesAreNeverWrittenAsAnArchive) {
     addSong(QStringLiteral("Volare"));
-    for (const char* name : {"vuoto.vdr", "nuovo.vdr", "temp.vdr", "compact.vdr", "importa.vdr"}) {
-        const QString own = programFile(QString::fromLatin1(name));
-        const QByteArray before = TempFolder::read(own);
+    QStringList targets;
+    for (const char* name :
+         {"vuoto.vdr", "nuovo.vdr", "temp.vdr", "compact.vdr", "importa.vdr", "convertito.vdr"}) {
+        targets << programFile(QString::fromLatin1(name));
+    }
+    // The same files under other names.
+    targets << joinPath(user, QStringLiteral("../programma/vuoto.vdr"));
+    ASSERT_TRUE(QFile::link(programFile(QStringLiteral("nuovo.vdr")),
+                            userFile(QStringLiteral("collegamento.vdr"))));
+    targets << userFile(QStringLiteral("collegamento.vdr"));
+    for (const QString& target : targets) {
+        const std::string name = target.toStdString();
+        const QByteArray before = TempFolder::read(target);
         dialogs.clear();
-        dialogs.chooseFileNext(own);
+        dialogs.chooseFileNext(target);
         dialogs.answerNext(MessageAnswer::Yes);  // to the overwrite question, when the file exists
         commands->salvaNome();
         ASSERT_FALSE(dialogs.messages().isEmpty()) << name;
         EXPECT_EQ(dialogs.messages().last().text,
-                  own + QStringLiteral(" è un file di lavoro di Brimolta e non può essere usato "
-                                       "come archivio. Salvare con un altro nome."))
+                  target + QStringLiteral(" è un file di lavoro di Brimolta e non può essere "
+                                          "usato come archivio. Salvare con un altro nome."))
             << name;
-        EXPECT_EQ(TempFolder::read(own), before) << name;
+        EXPECT_EQ(TempFolder::read(target), before) << name;
         EXPECT_EQ(state.archiveFile, QString()) << name;
     }
     EXPECT_EQ(listTitles(), QStringList{"Volare"});
