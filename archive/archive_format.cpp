@@ -10,8 +10,11 @@ namespace vandrelo {
 
 ArchiveFormat detectArchiveFormat(const QString& path) {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile()) {
         return ArchiveFormat::Missing;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return ArchiveFormat::Unreadable;
     }
     const QByteArray head = file.read(32);
     if (head.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
@@ -24,21 +27,6 @@ ArchiveFormat detectArchiveFormat(const QString& path) {
         return ArchiveFormat::Jet;
     }
     return ArchiveFormat::Other;
-}
-
-void requireSqliteArchive(const QString& path) {
-    bool hasSongs = false;
-    try {
-        SqliteDb db(path, SqliteDb::Mode::ReadOnly);
-        hasSongs = db.hasTable(QStringLiteral("Songs"));
-    } catch (const ArchiveError&) {
-        hasSongs = false;
-    }
-    if (!hasSongs) {
-        throw ArchiveError(
-            QStringLiteral("Il file %1 non è un archivio di canzoni: manca la tabella Songs.")
-                .arg(path));
-    }
 }
 
 void compactArchive(const QString& source, const QString& destination) {

@@ -2,6 +2,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/song.h"
+#include "archive/store_messages.h"
 #include "archive/text_key.h"
 
 #include <QLocale>
@@ -81,6 +82,11 @@ RecordSet::RecordSet(std::shared_ptr<SqliteDb> db, const SqlStatement& statement
     }
     keyColumn_ = fieldIndex(kKeyField);
     while (query.step()) {
+        if (rows_.size() >= store_limit::kRows) {
+            // A statement that yields rows without end would fill the memory before the engine's
+            // own limit stops it.
+            throw ArchiveError(store_message::tooManyRows(db_->path(), store_limit::kRows));
+        }
         Row row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {

@@ -2,6 +2,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/jet_like.h"
+#include "archive/store_messages.h"
 
 #include <QFile>
 
@@ -59,6 +60,8 @@ SqliteDb::SqliteDb(const QString& path, Mode mode) : path_(path) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    sqlite3_progress_handler(db_, store_limit::kStepsPerTick, &SqliteDb::onProgress, this);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, store_limit::kValueBytes);
     const int textFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db_, "len", 1, textFlags, nullptr, lenFunction, nullptr, nullptr);
     sqlite3_create_function(db_, "like", 2, textFlags, nullptr, likeFunction, nullptr, nullptr);
@@ -86,21 +89,36 @@ void SqliteDb::recycle(const QString& text, sqlite3_stmt* statement) {
     cache_.insert(text, statement);
 }
 
+int SqliteDb::onProgress(void* self) {
+    // A non-zero answer ends the statement with SQLITE_INTERRUPT.
+    SqliteDb* db = static_cast<SqliteDb*>(self);
+    return ++db->ticks_ > store_limit::kTicks ? 1 : 0;
+}
+
+int SqliteDb::lastErrorCode() const {
+    return sqlite3_extended_errcode(db_);
+}
+
 void SqliteDb::fail(const QString& what) const {
-    throw ArchiveError(QStringLiteral("Errore nell'archivio %1: %2 (%3).")
-                           .arg(path_, what, QString::fromUtf8(sqlite3_errmsg(db_))));
+    throw ArchiveError(store_message::forResult(
+        lastErrorCode(), shownPath_.isEmpty() ? path_ : shownPath_,
+        QStringLiteral("%1 (%2)").arg(what, QString::fromUtf8(sqlite3_errmsg(db_)))));
 }
 
 void SqliteDb::exec(const QString& sql) {
+    startStatement();
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
         const QString reason = QString::fromUtf8(error != nullptr ? error : "");
         sqlite3_free(error);
-        throw ArchiveError(QStringLiteral("Errore nell'archivio %1: %2.").arg(path_, reason));
+        throw ArchiveError(store_message::forResult(
+            sqlite3_extended_errcode(db_), shownPath_.isEmpty() ? path_ : shownPath_, reason));
     }
 }
 
 SqliteStatement SqliteDb::prepare(const SqlStatement& statement) {
+    startStatement();
     sqlite3_stmt* prepared = cache_.take(statement.text);
     if (prepared == nullptr) {
         const QByteArray sql = statement.text.toUtf8();

@@ -3,10 +3,14 @@
 #include "archive/archive_error.h"
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
-#include "archive/sqlite_db.h"
+#include "archive/program_schema.h"
+#include "archive/reading_copy.h"
+#include "archive/side_files.h"
+#include "archive/store_messages.h"
 #include "common/paths.h"
 #include "components/files.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace vandrelo {
@@ -28,20 +32,29 @@ QString WorkingCopy::filePath(const QString& name) const {
     return joinPath(folder_, name);
 }
 
-void WorkingCopy::copy(const QString& from, const QString& to) {
-    if (!files_.copyOver(from, to)) {
+void WorkingCopy::replace(const QString& from, const QString& to) {
+    if (!side_files::replace(files_, from, to)) {
         throw ArchiveError(QStringLiteral("Impossibile copiare %1 su %2.").arg(from, to));
     }
 }
 
+void WorkingCopy::replaceFromTemplate(const QString& target) {
+    replace(templatePath_, target);
+    if (QFileInfo::exists(target)) {  // not so for a working copy the tests keep in memory
+        checkArchiveCopy(target, target);
+    }
+}
+
 void WorkingCopy::ensureScratch() {
-    if (!files_.exists(scratchPath())) {
-        copy(templatePath_, scratchPath());
+    // Files beside the scratch archive were left by a program that ended while it was parked
+    // there: the engine would apply them to it. It is made again instead.
+    if (!files_.exists(scratchPath()) || side_files::present(scratchPath())) {
+        resetScratch();
     }
 }
 
 void WorkingCopy::resetScratch() {
-    copy(templatePath_, scratchPath());
+    replaceFromTemplate(scratchPath());
 }
 
 QList<Connection*> WorkingCopy::release(const QList<Connection*>& connections) {
@@ -70,7 +83,7 @@ void WorkingCopy::reopen(const QList<Connection*>& connections) {
 }
 
 void WorkingCopy::copyTemplate() {
-    copy(templatePath_, path());
+    replaceFromTemplate(path());
 }
 
 void WorkingCopy::copyFrom(const QString& archive) {
@@ -81,69 +94,63 @@ bool WorkingCopy::needsConversion(const QString& archive) {
     return detectArchiveFormat(archive) == ArchiveFormat::Jet;
 }
 
-QString WorkingCopy::convertedPath() const {
+QString WorkingCopy::stagedPath() const {
     return filePath(QStringLiteral("convertito.vdr"));
 }
 
 QString WorkingCopy::stage(const QString& archive) {
-    switch (detectArchiveFormat(archive)) {
+    const ArchiveFormat format = detectArchiveFormat(archive);
+    switch (format) {
         case ArchiveFormat::Missing:
             throw ArchiveError(QStringLiteral("Il file %1 non esiste.").arg(archive));
+        case ArchiveFormat::Unreadable:
+            throw ArchiveError(store_message::unreadable(archive));
         case ArchiveFormat::Other:
             throw ArchiveError(
                 QStringLiteral("Il file %1 non è un archivio di canzoni.").arg(archive));
         case ArchiveFormat::Sqlite:
-            requireSqliteArchive(archive);
-            return archive;
+            break;
         case ArchiveFormat::Jet:
+            if (!converter_) {
+                throw ArchiveError(QStringLiteral("Il file %1 è un archivio di formato precedente "
+                                                  "che non si può leggere.")
+                                       .arg(archive));
+            }
             break;
     }
-    if (!converter_) {
-        throw ArchiveError(
-            QStringLiteral("Il file %1 è un archivio di formato precedente che non si può leggere.")
-                .arg(archive));
-    }
-    // Converted beside the working copy first, so that a failure leaves the working copy whole.
-    const QString converted = convertedPath();
-    files_.remove(converted);
+    // Made beside the working copy first, so that a failure leaves the working copy whole, and
+    // the user's file is only ever read.
+    const QString staged = stagedPath();
+    discardStaged(staged);
     try {
-        converter_(archive, converted);
+        if (format == ArchiveFormat::Jet) {
+            converter_(archive, staged);
+        } else {
+            makeReadingCopy(archive, staged);
+        }
+        prepareArchiveCopy(staged, templatePath_, archive);
     } catch (...) {
-        files_.remove(converted);
+        discardStaged(staged);
         throw;
     }
-    return converted;
+    return staged;
 }
 
 void WorkingCopy::copyStaged(const QString& staged) {
+    // The staged file passed its check a moment ago and is copied as it is, with nothing left
+    // beside the working copy that the engine could apply to it: the copy is checked already.
     try {
-        copy(staged, path());
+        replace(staged, path());
     } catch (...) {
         discardStaged(staged);
         throw;
     }
     discardStaged(staged);
-    addListIndexes();
 }
 
 void WorkingCopy::discardStaged(const QString& staged) {
-    if (staged == convertedPath()) {
-        files_.remove(staged);
-    }
-}
-
-void WorkingCopy::addListIndexes() {
-    // Archives made before the author list had an index of its own sort it row by row.
-    if (!QFileInfo::exists(path())) {
-        return;  // a working copy the tests keep in memory
-    }
-    try {
-        SqliteDb db(path());
-        db.exec(QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS SongsByAuthorTitle ON Songs (AutoreKey, Autore, "
-            "TitoliKey)"));
-    } catch (const ArchiveError&) {
-        // Only slower without it.
+    if (staged == stagedPath()) {
+        side_files::remove(files_, staged);
     }
 }
 
@@ -152,7 +159,7 @@ void WorkingCopy::copyTo(const QString& target) {
         throw ArchiveError(
             QStringLiteral("Impossibile salvare su %1: è una cartella.").arg(target));
     }
-    if (!files_.copyOver(path(), target)) {
+    if (!side_files::replace(files_, path(), target)) {
         throw ArchiveError(
             QStringLiteral("Impossibile salvare l'archivio %1. Il file non è stato modificato.")
                 .arg(target));
@@ -161,11 +168,13 @@ void WorkingCopy::copyTo(const QString& target) {
 
 void WorkingCopy::compactTo(const QString& target) {
     const QString compacted = filePath(archive_file::kCompacted);
-    if (!files_.remove(compacted)) {
+    if (!side_files::remove(files_, compacted)) {
         throw ArchiveError(QStringLiteral("Impossibile eliminare %1.").arg(compacted));
     }
     compactArchive(path(), compacted);
-    copy(compacted, path());
+    // Checked before it goes over the working copy and the user's file.
+    checkArchiveCopy(compacted, compacted);
+    replace(compacted, path());
     copyTo(target);
 }
 

@@ -41,37 +41,42 @@ public:
     // Points released connections back at the working copy and refreshes them.
     void reopen(const QList<Connection*>& connections);
 
-    // Copies the template over the working copy (every start, a new archive).
+    // Every step that replaces a file here first moves aside what the engine kept beside the old
+    // one (its journal, its log), so that the engine never applies it to the new file.
+
+    // Copies the template over the working copy (every start, a new archive) and checks it.
     void copyTemplate();
-    // Copies the template over the scratch archive.
+    // Copies the template over the scratch archive and checks it.
     void resetScratch();
     // Copies a user's archive over the working copy. An archive of the older format is
-    // converted; a file that is not an archive is refused and nothing is replaced.
+    // converted; a file that is not an archive, or a damaged one, is refused and nothing is
+    // replaced. The working copy gets the program's views, whatever the archive holds.
     void copyFrom(const QString& archive);
 
     // copyFrom() in two halves, so that the slow one can run while the lists still show the
     // working copy (and on another thread):
     // Whether opening `archive` means converting it, which takes long.
     static bool needsConversion(const QString& archive);
-    // Checks `archive` and converts one of the older format into a file beside the working copy;
-    // touches neither the working copy nor any connection. Returns the file that copyStaged()
-    // copies over the working copy.
+    // Copies `archive` beside the working copy (converting one of the older format), checks the
+    // copy and gives it the program's views; touches neither the working copy, nor any
+    // connection, nor the user's file. Returns the file that copyStaged() copies over the working
+    // copy.
     QString stage(const QString& archive);
-    // Copies what stage() gave over the working copy. A converted file is removed afterwards,
-    // whether the copy succeeded or not.
+    // Copies what stage() gave over the working copy, and removes it, whether the copy succeeded
+    // or not.
     void copyStaged(const QString& staged);
     // Removes what stage() made, when the working copy is not replaced after all.
     void discardStaged(const QString& staged);
     // Copies the working copy over a user's file.
     void copyTo(const QString& target);
-    // Writes a compacted copy of the working copy to "compact.vdr" and copies it over the working
-    // copy and over the user's file.
+    // Writes a compacted copy of the working copy to "compact.vdr", checks it and copies it over
+    // the working copy and over the user's file.
     void compactTo(const QString& target);
 
 private:
-    void addListIndexes();
-    QString convertedPath() const;
-    void copy(const QString& from, const QString& to);
+    QString stagedPath() const;
+    void replace(const QString& from, const QString& to);
+    void replaceFromTemplate(const QString& target);
 
     FileSystem& files_;
     QString templatePath_;

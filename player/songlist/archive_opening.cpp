@@ -11,6 +11,8 @@
 #include "player/core/program_title.h"
 #include "player/songlist/song_list.h"
 
+#include <QFileInfo>
+
 #include <exception>
 
 namespace vandrelo {
@@ -29,7 +31,10 @@ private:
 
 ArchiveOpening::ArchiveOpening(SongList& songList, PlayerValues& values, FileSystem& files,
                                UserDialogs& dialogs, View& view)
-    : songList_(songList), values_(values), files_(files), dialogs_(dialogs), view_(view) {}
+    : songList_(songList), values_(values), files_(files), dialogs_(dialogs), view_(view) {
+    // A list that cannot be read is told to the user as the failures of opening are.
+    songList_.setErrorReporter([this](const QString& message) { refuse(message); });
+}
 
 bool ArchiveOpening::isArchiveName(const QString& path) {
     return fileNamePart(path).right(3).toUpper() == QStringLiteral("VDR");
@@ -44,13 +49,21 @@ void ArchiveOpening::refuse(const QString& message) {
         {message, kPlayerMessageTitle, MessageIcon::Exclamation, MessageButtons::Ok, 0});
 }
 
+QString ArchiveOpening::checkCaption(const QString& path) {
+    return QStringLiteral("Controllo dell'archivio %1 in corso…").arg(fileNamePart(path));
+}
+
 QString ArchiveOpening::stage(const QString& path) {
-    if (backgroundWork_ == nullptr || !WorkingCopy::needsConversion(path)) {
+    // Converting takes long, and so does checking a large archive (about half a second for
+    // 20,000 songs): meanwhile the pedal must go on being polled.
+    const bool conversion = WorkingCopy::needsConversion(path);
+    if (backgroundWork_ == nullptr ||
+        (!conversion && QFileInfo(path).size() < kBackgroundCheckBytes)) {
         return workingCopy_->stage(path);
     }
     QString staged;
     try {
-        backgroundWork_->run(conversionCaption(path),
+        backgroundWork_->run(conversion ? conversionCaption(path) : checkCaption(path),
                              [this, &path, &staged] { staged = workingCopy_->stage(path); });
     } catch (const ArchiveError&) {
         throw;
@@ -72,6 +85,8 @@ bool ArchiveOpening::reopen() {
     try {
         staged = stage(path);
     } catch (const ArchiveError& error) {
+        // The lists go on showing the archive they showed, and "Aggiorna" reloads that one.
+        values_.archivePath = shownPath_;
         refuse(error.message());
         return false;
     }
@@ -91,9 +106,11 @@ bool ArchiveOpening::reopen() {
         }
         songList_.aggiornaDBG();
         songList_.aggiornaDBG2();
+        values_.archivePath = shownPath_;
         refuse(error.message());
         return false;
     }
+    shownPath_ = path;
     songList_.data1().setDatabase(workingCopy_->path());
     songList_.data2().setDatabase(workingCopy_->path());
     songList_.aggiornaDBG();

@@ -17,9 +17,11 @@ struct PlayerValues;
 // one. The archive is copied over the working copy and the lists show it with the sources they
 // had.
 //
-// An archive of the older format is converted first, in the background when a BackgroundWork is
-// given: the lists go on showing the working copy and the pedal goes on playing it until the
-// converted archive is ready. Meanwhile the commands that open an archive are refused.
+// An archive is copied and checked beside the working copy before it replaces anything; one of
+// the older format is converted first. Both run in the background when a BackgroundWork is given
+// and the work is long (a conversion, a large archive): the lists go on showing the working copy
+// and the pedal goes on playing it until the new archive is ready. Meanwhile the commands that
+// open an archive are refused.
 class ArchiveOpening {
 public:
     // What the commands show besides the lists.
@@ -50,6 +52,9 @@ public:
     bool busy() const { return busy_; }
 
     static QString conversionCaption(const QString& path);
+    static QString checkCaption(const QString& path);
+    // An archive at least this large is checked in the background (about 5,000 songs).
+    static constexpr qint64 kBackgroundCheckBytes = 1024 * 1024;
 
 private:
     class Busy;
@@ -68,6 +73,7 @@ private:
     WorkingCopy* workingCopy_ = nullptr;
     BackgroundWork* backgroundWork_ = nullptr;
     bool busy_ = false;
+    QString shownPath_;  // the archive the working copy holds; empty for the template
 };
 
 }  // namespace vandrelo

@@ -117,11 +117,18 @@ QList<ColumnLayout> SongList::columnLayout(const QStringList& fields) const {
     return layout;
 }
 
+void SongList::report(const QString& message) const {
+    if (report_) {
+        report_(message);
+    }
+}
+
 void SongList::aggiornaDBG() {
     try {
         data1_.refresh();
-    } catch (const ArchiveError&) {
-        // the list shows what the failed refresh left: no rows
+    } catch (const ArchiveError& error) {
+        // The list shows what the failed refresh left, no rows, and the user learns why.
+        report(error.message());
     }
     view_.applyColumns(Grid::List, columnLayout(data1_.recordSet().fieldNames()));
     view_.setSongCount(QStringLiteral("Songs: %1").arg(data1_.recordSet().count()));
@@ -145,7 +152,8 @@ QString SongList::typeAheadField() const {
 void SongList::aggiornaDBG2() {
     try {
         data2_.refresh();
-    } catch (const ArchiveError&) {
+    } catch (const ArchiveError& error) {
+        report(error.message());
     }
     view_.applyColumns(Grid::Strip, columnLayout(data2_.recordSet().fieldNames()));
 }
@@ -223,52 +231,62 @@ void SongList::genreFilter(int index) {
     if (index < 0 || index >= kMp3FolderCount) {
         return;
     }
-    const QString folder = settings_.mp3Folders.at(static_cast<size_t>(index)).toText();
-    try {
-        // Every song of the pass gets its mark in one transaction of two statements, without
-        // reading anything back: the marked list is read once, below. Only marks that change are
-        // written, since every row written costs the store its sort keys again.
-        const auto db = std::make_shared<SqliteDb>(data1_.database());
-        const RecordSet songs(db, {kMarkingPass, {}});
-        const int id = songs.fieldIndex(QStringLiteral("Id"));
-        const int groove1 = songs.fieldIndex(song_field::kGroove1);
-        if (id < 0 || groove1 < 0) {
-            throw ArchiveError(QStringLiteral("Campi mancanti nell'archivio"));
-        }
-        QStringList all;
-        QStringList found;
-        for (int row = 0; row < songs.count(); ++row) {
-            const QString key = QString::number(songs.value(row, id).toLongLong());
-            all << key;
-            const QString groove = songs.value(row, groove1).toString();
-            if (files_.lookup(folder + groove) == groove) {
-                found << key;
-            }
-        }
-        const auto idList = [](const QStringList& ids) {
-            return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
-        };
-        db->exec(QStringLiteral("BEGIN"));
+    if (!data1_.database().isEmpty()) {  // without an archive there is nothing to mark
         try {
-            db->prepare({QStringLiteral("UPDATE Songs SET Temp = 0 WHERE Temp IS NOT 0 AND Id IN "
-                                        "(SELECT value FROM json_each(?))"),
-                         {idList(all)}})
-                .step();
-            db->prepare({QStringLiteral("UPDATE Songs SET Temp = -1 WHERE Temp IS NOT -1 AND Id IN "
-                                        "(SELECT value FROM json_each(?))"),
-                         {idList(found)}})
-                .step();
-            db->exec(QStringLiteral("COMMIT"));
-        } catch (const ArchiveError&) {
-            db->exec(QStringLiteral("ROLLBACK"));
-            throw;
+            markGenre(settings_.mp3Folders.at(static_cast<size_t>(index)).toText());
+        } catch (const ArchiveError& error) {
+            // The result below shows what is marked; the user learns why the marks failed.
+            report(error.message());
         }
-    } catch (const ArchiveError&) {
-        // No archive open, or it cannot be written: the result below shows what is marked.
     }
     data1_.setRecordSource(kMarkedSongs);
     aggiornaDBG();
     view_.focusList();
+}
+
+void SongList::markGenre(const QString& folder) {
+    // Every song of the pass gets its mark in one transaction of two statements, without
+    // reading anything back: the marked list is read once, afterwards. Only marks that change
+    // are written, since every row written costs the store its sort keys again.
+    const auto db = std::make_shared<SqliteDb>(data1_.database());
+    const RecordSet songs(db, {kMarkingPass, {}});
+    const int id = songs.fieldIndex(QStringLiteral("Id"));
+    const int groove1 = songs.fieldIndex(song_field::kGroove1);
+    if (id < 0 || groove1 < 0) {
+        throw ArchiveError(QStringLiteral("Campi mancanti nell'archivio"));
+    }
+    QStringList all;
+    QStringList found;
+    for (int row = 0; row < songs.count(); ++row) {
+        const QString key = QString::number(songs.value(row, id).toLongLong());
+        all << key;
+        const QString groove = songs.value(row, groove1).toString();
+        if (files_.lookup(folder + groove) == groove) {
+            found << key;
+        }
+    }
+    const auto idList = [](const QStringList& ids) {
+        return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    };
+    db->exec(QStringLiteral("BEGIN"));
+    try {
+        db->prepare({QStringLiteral("UPDATE Songs SET Temp = 0 WHERE Temp IS NOT 0 AND Id IN "
+                                    "(SELECT value FROM json_each(?))"),
+                     {idList(all)}})
+            .step();
+        db->prepare({QStringLiteral("UPDATE Songs SET Temp = -1 WHERE Temp IS NOT -1 AND Id IN "
+                                    "(SELECT value FROM json_each(?))"),
+                     {idList(found)}})
+            .step();
+        db->exec(QStringLiteral("COMMIT"));
+    } catch (const ArchiveError&) {
+        try {
+            db->exec(QStringLiteral("ROLLBACK"));
+        } catch (const ArchiveError&) {
+            // an interrupted statement may have ended the transaction already
+        }
+        throw;
+    }
 }
 
 void SongList::openSearch() {

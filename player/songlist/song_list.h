@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
+
 namespace vandrelo {
 
 class FileSystem;
@@ -20,6 +22,12 @@ public:
 
     Connection& data1() { return data1_; }
     Connection& data2() { return data2_; }
+
+    // Tells the user what went wrong when a list cannot be read (a damaged working copy, a query
+    // stopped by the store's limits). Without one the list just shows no rows.
+    void setErrorReporter(std::function<void(const QString&)> report) {
+        report_ = std::move(report);
+    }
 
     // Makes the view list hold its seven entries, each once and in order.
     void fillViews();
@@ -65,6 +73,9 @@ private:
     void watchData1();
     // The field type-ahead searches in the view shown; empty where it does not work.
     QString typeAheadField() const;
+    void report(const QString& message) const;
+    // Marks the songs whose MP3 file lies in `folder`; throws ArchiveError.
+    void markGenre(const QString& folder);
 
     SettingsRecord& settings_;
     PlayerValues& values_;
@@ -77,6 +88,7 @@ private:
     QString typeAheadText_;
     float typeAheadTime_ = 0.0f;
     QObject watcher_;  // keeps the connections to Data1's signals
+    std::function<void(const QString&)> report_;
 };
 
 }  // namespace vandrelo

@@ -210,10 +210,17 @@ TEST_F(WorkingCopies, StagingAnOlderArchiveLeavesTheWorkingCopyAndItsListsAlone)
     copy.reopen(released);
     EXPECT_EQ(list.recordSet().count(), 2);
 
-    // An archive of the current format is only checked: it is copied from where it is.
-    EXPECT_EQ(copy.stage(archive), archive);
+    // An archive of the current format is copied beside the working copy and checked there: the
+    // user's file is only read, and discarding the copy leaves it alone.
+    const QByteArray user = TempFolder::read(archive);
+    const QByteArray working = TempFolder::read(copy.path());
+    EXPECT_EQ(copy.stage(archive), converted);
+    EXPECT_EQ(TempFolder::read(copy.path()), working);
     copy.discardStaged(archive);
     EXPECT_TRUE(QFile::exists(archive));
+    copy.discardStaged(converted);
+    EXPECT_FALSE(QFile::exists(converted));
+    EXPECT_EQ(TempFolder::read(archive), user);
     // A conversion that is not wanted after all leaves nothing behind.
     copy.discardStaged(copy.stage(old));
     EXPECT_FALSE(QFile::exists(converted));

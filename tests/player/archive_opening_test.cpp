@@ -7,6 +7,7 @@
 #include "tests/player/player_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,37 @@ TEST_F(OlderArchive, AnSqliteArchiveNeedsNoBackgroundWork) {
     player().archiveOpening().drop({other});
     EXPECT_TRUE(background.captions().isEmpty());
     EXPECT_EQ(titles(), QStringList{"Altro"});
+}
+
+// Checking a large archive takes long too: the pedal goes on being polled meanwhile.
+TEST_F(OlderArchive, ALargeArchiveIsCheckedInTheBackground) {
+    const QString large = root.file(QStringLiteral("grande.vdr"));
+    ASSERT_TRUE(QFile::copy(testing::templatePath(), large));
+    QFile::setPermissions(large, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        SqliteDb db(large);
+        db.exec(QStringLiteral("BEGIN"));
+        for (int i = 0; i < 2500; ++i) {
+            db.prepare({QStringLiteral("INSERT INTO Songs (Titoli, Note) VALUES (?, ?)"),
+                        {QStringLiteral("Canzone %1").arg(i), QString(400, QLatin1Char('n'))}})
+                .step();
+        }
+        db.exec(QStringLiteral("COMMIT"));
+    }
+    ASSERT_GE(QFileInfo(large).size(), ArchiveOpening::kBackgroundCheckBytes);
+    bool during = false;
+    background.setDuring([&] {
+        EXPECT_EQ(titles(), (QStringList{"Azzurro", "Roma"}));
+        during = true;
+    });
+
+    player().archiveOpening().drop({large});
+
+    EXPECT_TRUE(during);
+    EXPECT_EQ(background.captions(),
+              QStringList{QStringLiteral("Controllo dell'archivio grande.vdr in corso…")});
+    EXPECT_TRUE(conversions.isEmpty());
+    EXPECT_EQ(titles().size(), 2500);
 }
 
 struct FailureCase {
