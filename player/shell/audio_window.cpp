@@ -1,6 +1,8 @@
 #include "player/shell/audio_window.h"
 
 #include "archive/archive_error.h"
+#include "archive/ui/data_grid.h"
+#include "archive/ui/record_set_model.h"
 #include "common/ui/clickable_label.h"
 #include "common/ui/color_resolver.h"
 #include "common/ui/info_window.h"
@@ -11,9 +13,7 @@
 #include "player/pedal/ui/diagnostica_window.h"
 #include "player/shell/player.h"
 #include "player/shell/program_info.h"
-#include "player/shell/record_set_model.h"
 #include "player/songlist/ui/cerca_window.h"
-#include "player/songlist/ui/data_grid.h"
 #include "player/songlist/ui/key_codes.h"
 #include "player/verify/ui/verifiche_window.h"
 #include "settings/ui/impspath_window.h"

@@ -1,11 +1,11 @@
 #include "player/shell/audio_window.h"
 
+#include "archive/ui/data_grid.h"
 #include "common/ui/clickable_label.h"
 #include "common/ui/placed_controls.h"
 #include "common/ui/twips.h"
 #include "player/shell/player.h"
 #include "player/shell/program_info.h"
-#include "player/songlist/ui/data_grid.h"
 #include "settings/ui/impspath_window.h"
 
 #include <QButtonGroup>

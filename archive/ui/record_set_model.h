@@ -38,7 +38,6 @@ private:
     void rebuild();
     void watchRecordSet();
 
-
     // The connection may go away before the grid that shows it.
     QPointer<Connection> connection_;
     QList<int> fields_;  // record set field index of each grid column

@@ -1,4 +1,4 @@
-#include "player/shell/record_set_model.h"
+#include "archive/ui/record_set_model.h"
 
 #include "archive/connection.h"
 #include "common/number_text.h"
@@ -111,9 +111,8 @@ int RecordSetModel::columnOf(const QString& field) const {
     if (recordSet() == nullptr) {
         return -1;
     }
-    const QStringList& names = recordSet()->fieldNames();
     for (int c = 0; c < fields_.size(); ++c) {
-        if (names.at(fields_.at(c)).compare(field, Qt::CaseInsensitive) == 0) {
+        if (fieldOf(c).compare(field, Qt::CaseInsensitive) == 0) {
             return c;
         }
     }
@@ -124,7 +123,9 @@ QString RecordSetModel::fieldOf(int column) const {
     if (column < 0 || column >= fields_.size() || recordSet() == nullptr) {
         return {};
     }
-    return recordSet()->fieldNames().at(fields_.at(column));
+    // While the connection tells of a new record set, the grid may be painted before the model
+    // has heard of it: the columns then still count the fields of the old one.
+    return recordSet()->fieldNames().value(fields_.at(column));
 }
 
 }  // namespace vandrelo
