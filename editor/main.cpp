@@ -1,13 +1,18 @@
-#include "common/ui/info_window.h"
 #include "common/ui/italian_ui.h"
 #include "common/ui/quit_on_terminate.h"
+#include "components/real/disk_files.h"
+#include "components/real/system_clock.h"
+#include "components/ui/desktop_launcher.h"
 #include "components/ui/qt_user_dialogs.h"
-#include "editor/editing/editor_start.h"
-#include "editor/editing/frm_archivio.h"
+#include "editor/editing/editor.h"
 #include "editor/editing/program_info.h"
+#include "editor/editing/ui/frm_archivio.h"
 #include "settings/settings_file.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QStandardPaths>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -15,30 +20,27 @@ int main(int argc, char* argv[]) {
     vandrelo::installItalianTranslations(app);
     vandrelo::quitOnTerminateSignal(app);
 
+    vandrelo::SystemClock clock;
+    vandrelo::DiskFiles files;
     vandrelo::QtUserDialogs dialogs;
-    if (!vandrelo::editorSettingsCheck(vandrelo::SettingsFile(), dialogs)) {
-        return 0;
-    }
+    vandrelo::DesktopLauncher launcher;
+    const vandrelo::EditorFolders folders{
+        QDir::currentPath(), QStringLiteral(VANDRELO_DATA_DIR),
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/vandrelo")};
+    const vandrelo::SettingsFile settingsFile;
+
     vandrelo::FrmArchivio window;
-    QObject::connect(&window, &vandrelo::FrmArchivio::aboutRequested, &window, [&window, &dialogs] {
-        vandrelo::InfoWindow::Contents contents;
-        contents.title = vandrelo::editor_info::kTitle;
-        contents.major = vandrelo::editor_info::kMajor;
-        contents.minor = vandrelo::editor_info::kMinor;
-        contents.revision = vandrelo::editor_info::kRevision;
-        contents.credit = QStringLiteral("Brimolta: archivi e scalette per Sorvanta");
-        contents.contact =
-            QStringLiteral("Per segnalazioni e aiuto vedere la documentazione installata");
-        contents.address = QStringLiteral("Documentazione utente");
-        contents.tell = [&dialogs](const QString& text) {
-            dialogs.message({text, vandrelo::editor_info::kTitle, vandrelo::MessageIcon::None,
-                             vandrelo::MessageButtons::Ok, 0});
-        };
-        (new vandrelo::InfoWindow(std::move(contents), &window))->show();
-    });
-    window.show();
-    if (vandrelo::terminateRequested()) {
-        return 0;  // ended while a start-up message was open
+    vandrelo::Editor editor({clock, files, dialogs, launcher}, folders, settingsFile, window);
+    window.attach(editor);
+    if (editor.load() == vandrelo::Editor::Start::Ended || vandrelo::terminateRequested()) {
+        return 0;  // said why, or ended while a start-up message was open
     }
+    // Centred on the screen at start.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    }
+    window.show();
     return QApplication::exec();
 }

@@ -2,8 +2,8 @@
 #include "archive/sqlite_db.h"
 #include "common/ui/info_window.h"
 #include "components/pedals/pedal_ports.h"
-#include "editor/editing/frm_archivio.h"
-#include "editor/editing/program_info.h"
+#include "editor/editing/ui/editor_about.h"
+#include "editor/editing/ui/frm_archivio.h"
 #include "player/pedal/ui/diagnostica_window.h"
 #include "player/shell/audio_window.h"
 #include "player/verify/ui/verifiche_window.h"
@@ -188,15 +188,6 @@ protected:
 
 TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
     FrmArchivio editor;
-    InfoWindow::Contents editorAbout;  // as the editor fills it
-    editorAbout.title = editor_info::kTitle;
-    editorAbout.major = editor_info::kMajor;
-    editorAbout.minor = editor_info::kMinor;
-    editorAbout.revision = editor_info::kRevision;
-    editorAbout.credit = QStringLiteral("Brimolta: archivi e scalette per Sorvanta");
-    editorAbout.contact =
-        QStringLiteral("Per segnalazioni e aiuto vedere la documentazione installata");
-    editorAbout.address = QStringLiteral("Documentazione utente");
 
     const struct {
         const char* name;
@@ -234,7 +225,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
              return shown(child<InfoWindow>("Info"));
          }},
         {"FrmArchivio", [&] { return shown(&editor); }},
-        {"Info of the editor", [&] { return shown(new InfoWindow(editorAbout, &editor)); }},
+        {"Info of the editor", [&] { return shown(showEditorAbout(nullptr, &editor)); }},
     };
     for (const auto& each : windows) {
         QWidget* opened = each.open();

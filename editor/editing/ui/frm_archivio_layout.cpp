@@ -1,4 +1,6 @@
-#include "editor/editing/frm_archivio.h"
+#include "editor/editing/ui/frm_archivio.h"
+
+#include "archive/ui/data_grid.h"
 
 #include "common/ui/clickable_label.h"
 #include "common/ui/placed_controls.h"
@@ -15,8 +17,6 @@
 #include <QTableView>
 
 namespace vandrelo {
-
-namespace {}  // namespace
 
 FrmArchivio::FrmArchivio(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmArchivio"));
@@ -37,10 +37,6 @@ QAction* FrmArchivio::addAction(QMenu* menu, const QString& name, const QString&
     auto* action = menu->addAction(caption);
     action->setObjectName(name);
     return action;
-}
-
-QAction* FrmArchivio::action(const QString& name) const {
-    return findChild<QAction*>(name);
 }
 
 void FrmArchivio::createMenus() {
@@ -80,15 +76,17 @@ void FrmArchivio::createControls() {
     auto* logo =
         place(new ClickableLabel(canvas), QStringLiteral("Picture1"), twipsRect(5000, 0, 495, 435));
     logo->setCursor(Qt::PointingHandCursor);
-    connect(logo, &ClickableLabel::clicked, this, &FrmArchivio::aboutRequested);
     auto* file = place(new QLabel(QStringLiteral("File Archivio: "), canvas),
                        QStringLiteral("LblFile"), twipsRect(6000, 60, 4600, 300));
     file->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* grid = place(new QTableView(canvas), QStringLiteral("DBGNewSongs"),
-                       twipsRect(60, 420, 10575, 4695));
+    auto* grid =
+        place(new DataGrid(canvas), QStringLiteral("DBGNewSongs"), twipsRect(60, 420, 10575, 4695));
+    // The whole current row highlighted, as in every grid of both programs. The songs are
+    // edited in the boxes below, where every field has its rules, never in the grid's cells.
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto* frame = place(new QGroupBox(QStringLiteral("Editing dati "), canvas),
                         QStringLiteral("Frame1"), twipsRect(60, 5160, 8200, 2160));
@@ -122,7 +120,12 @@ void FrmArchivio::createControls() {
 
     auto* confirm = place(new QPushButton(QStringLiteral("Inserisci dati modificati"), canvas),
                           QStringLiteral("cmdConferma"), twipsRect(8400, 5250, 2235, 600));
-    confirm->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
+    // Light red, flat as a command button of its own colour: the style's shading would change
+    // the colour of its face.
+    confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #FF8080; border: 2px outset #FFC0C0; }"
+                       "QPushButton:pressed { border-style: inset; }"
+                       "QPushButton:focus { border-color: #606060; }"));
     place(new QPushButton(QStringLiteral("Nuovo Brano"), canvas), QStringLiteral("CmdNew"),
           twipsRect(8400, 5940, 2235, 420));
     place(new QPushButton(QStringLiteral("Elimina Brano"), canvas), QStringLiteral("CmdDel"),

@@ -1,0 +1,338 @@
+#include "editor/editing/ui/frm_archivio.h"
+
+#include "archive/ui/record_set_model.h"
+#include "common/ui/clickable_label.h"
+#include "common/ui/twips.h"
+#include "editor/editing/archive_commands.h"
+#include "editor/editing/editor.h"
+#include "editor/editing/ui/editor_about.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vandrelo {
+
+namespace {
+
+const char* const kBoxNames[kEditBoxCount] = {"txtTitolo", "txtAutore",  "txtPag",     "txtCapot",
+                                              "txtBpm",    "txtGroove1", "txtGroove2", "txtNote"};
+
+}  // namespace
+
+FrmArchivio::~FrmArchivio() {
+    // The controls may still raise events while they go; none reaches the procedures.
+    editor_ = nullptr;
+}
+
+QAction* FrmArchivio::action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+QLineEdit* FrmArchivio::box(EditBox which) const {
+    return findChild<QLineEdit*>(QString::fromLatin1(kBoxNames[static_cast<int>(which)]));
+}
+
+QTableView* FrmArchivio::grid() const {
+    return findChild<QTableView*>(QStringLiteral("DBGNewSongs"));
+}
+
+void FrmArchivio::attach(Editor& editor) {
+    editor_ = &editor;
+    model_ = new RecordSetModel(editor.datSongs(), this);
+    grid()->setModel(model_);
+    connectGrid();
+    connectBoxes();
+    connectCommands();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow* window) { focusWindowChanged(window); });
+}
+
+void FrmArchivio::onClick(const QString& button, std::function<void()> procedure) {
+    connect(findChild<QPushButton*>(button), &QPushButton::clicked, this,
+            [this, procedure = std::move(procedure)] {
+                if (editor_->editing().validatePending()) {
+                    procedure();
+                }
+            });
+}
+
+void FrmArchivio::onTrigger(const QString& name, std::function<void()> procedure) {
+    connect(action(name), &QAction::triggered, this,
+            [procedure = std::move(procedure)] { procedure(); });
+}
+
+void FrmArchivio::connectCommands() {
+    SongEditing& editing = editor_->editing();
+    // The archive commands exist once the editor has found its working folder.
+    const auto commands = [this](void (ArchiveCommands::*command)()) {
+        return [this, command] {
+            if (ArchiveCommands* archive = editor_->commands()) {
+                (archive->*command)();
+            }
+        };
+    };
+    onTrigger(QStringLiteral("mnNuovo"), commands(&ArchiveCommands::mnNuovo));
+    onTrigger(QStringLiteral("Apri"), commands(&ArchiveCommands::apri));
+    onTrigger(QStringLiteral("Importax"), [&editing] { editing.importax(); });
+    onTrigger(QStringLiteral("Salva"), commands(&ArchiveCommands::salva));
+    onTrigger(QStringLiteral("SalvaNome"), commands(&ArchiveCommands::salvaNome));
+    onTrigger(QStringLiteral("mncomprimi"), commands(&ArchiveCommands::mncomprimi));
+    onTrigger(QStringLiteral("mnsorvanta"), commands(&ArchiveCommands::mnsorvanta));
+    onTrigger(QStringLiteral("mnesci"), [&editing] { editing.esci(); });
+    onTrigger(QStringLiteral("Nuovo"), [&editing] { editing.cmdNew(); });
+    onTrigger(QStringLiteral("mnimporta"), [&editing] { editing.importaMp3(); });
+    onTrigger(QStringLiteral("elimina"), [&editing] { editing.eliminaMenu(); });
+    onTrigger(QStringLiteral("scalette"), [&editing] { editing.scalette(); });
+
+    onClick(QStringLiteral("Importa"), [&editing] { editing.importaMp3(); });
+    onClick(QStringLiteral("cmdConferma"), [&editing] { editing.cmdConferma(); });
+    onClick(QStringLiteral("CmdNew"), [&editing] { editing.cmdNew(); });
+    onClick(QStringLiteral("CmdDel"), [&editing] { editing.cmdDel(); });
+    onClick(QStringLiteral("Esci"), [&editing] { editing.esci(); });
+    connect(findChild<ClickableLabel*>(QStringLiteral("Picture1")), &ClickableLabel::clicked, this,
+            [&editing] { editing.picture1(); });
+}
+
+void FrmArchivio::connectBoxes() {
+    SongEditing& editing = editor_->editing();
+    for (int i = 0; i < kEditBoxCount; ++i) {
+        const auto which = static_cast<EditBox>(i);
+        QLineEdit* edit = box(which);
+        connect(edit, &QLineEdit::textEdited, this,
+                [&editing, which](const QString& text) { editing.boxEdited(which, text); });
+        if (which == EditBox::Pag || which == EditBox::Bpm) {
+            edit->installEventFilter(this);
+        }
+    }
+    connect(findChild<QCheckBox*>(QStringLiteral("chkLoop")), &QCheckBox::clicked, this,
+            [&editing](bool checked) { editing.loopClicked(checked); });
+}
+
+void FrmArchivio::connectGrid() {
+    QTableView* list = grid();
+    list->installEventFilter(this);
+    // The list's moves (a search, a refresh, a confirmation) move the grid's current row.
+    connect(model_, &RecordSetModel::currentRowChanged, this, [this, list](int row) {
+        followingList_ = true;
+        if (row >= 0) {
+            list->selectRow(row);
+        } else {
+            list->clearSelection();
+        }
+        followingList_ = false;
+    });
+    // The user moving through the grid moves the list's current row.
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!followingList_ && current.isValid()) {
+                    editor_->editing().gridMoved(current.row());
+                }
+            });
+    connect(list, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && !editor_->datSongs().recordSet().hasCurrentRow()) {
+            editor_->editing().gridMoved(index.row());
+        }
+    });
+    // A refreshed list starts the grid's columns afresh: the table's layout is laid again.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(columns_); });
+}
+
+bool FrmArchivio::eventFilter(QObject* watched, QEvent* event) {
+    if (editor_ == nullptr) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    SongEditing& editing = editor_->editing();
+    if (watched == grid()) {
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                editing.gridGotFocus();
+                break;
+            case QEvent::FocusOut:
+                editing.gridLostFocus();
+                break;
+            case QEvent::KeyPress:
+                // The window sees the key first; it then reaches the grid as usual.
+                editing.gridKeyDown(static_cast<QKeyEvent*>(event)->key());
+                break;
+            default:
+                break;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut && !restoringFocus_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Another window, a menu or a message box taking the focus leaves the box in place.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            editing.numericBoxLeft(watched == box(EditBox::Pag) ? EditBox::Pag : EditBox::Bpm);
+            // Not within the focus change itself: a message box there would cut it in half.
+            QTimer::singleShot(0, this, [this] {
+                if (editor_ != nullptr) {
+                    editor_->editing().validatePending();
+                }
+            });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- activation ---
+
+bool FrmArchivio::isEditorForm(QWindow* window) const {
+    return window != nullptr &&
+           std::any_of(forms_.cbegin(), forms_.cend(), [window](const QPointer<QWidget>& form) {
+               return !form.isNull() && form->windowHandle() == window;
+           });
+}
+
+void FrmArchivio::focusWindowChanged(QWindow* window) {
+    if (window == nullptr || editor_ == nullptr) {
+        return;  // another program has the focus for now
+    }
+    if (window == windowHandle() && (!activatedOnce_ || lastFocusWasForm_)) {
+        activatedOnce_ = true;
+        editor_->editing().activate();
+    }
+    lastFocusWasForm_ = isEditorForm(window);
+}
+
+// --- EditorView ---
+
+void FrmArchivio::setSongCountCaption(const QString& caption) {
+    findChild<QLabel*>(QStringLiteral("LblBrani"))->setText(caption);
+}
+
+void FrmArchivio::setArchiveCaption(const QString& caption) {
+    findChild<QLabel*>(QStringLiteral("LblFile"))->setText(caption);
+}
+
+void FrmArchivio::applyColumns(const QList<GridColumn>& columns) {
+    columns_ = columns;
+    if (model_ == nullptr) {
+        return;
+    }
+    QTableView* list = grid();
+    for (const GridColumn& column : columns) {
+        const int index = model_->columnOf(column.field);
+        if (index < 0) {
+            continue;
+        }
+        list->setColumnHidden(index, !column.visible);
+        if (column.visible && column.widthTwips.has_value()) {
+            // A heading cut off reads as another word ("Pagi"): never narrower than it.
+            list->setColumnWidth(index, std::max(twips(*column.widthTwips),
+                                                 list->horizontalHeader()->sectionSizeHint(index)));
+        }
+    }
+}
+
+void FrmArchivio::focusGrid() {
+    grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmArchivio::showBox(EditBox which, const QString& text) {
+    box(which)->setText(text);
+}
+
+void FrmArchivio::showLoop(bool ticked) {
+    auto* loop = findChild<QCheckBox*>(QStringLiteral("chkLoop"));
+    const QSignalBlocker block(loop);
+    loop->setChecked(ticked);
+    loop->update();
+}
+
+void FrmArchivio::focusBox(EditBox which) {
+    // The control that took the focus from the box gives it back without a check of its own.
+    restoringFocus_ = true;
+    box(which)->setFocus(Qt::OtherFocusReason);
+    restoringFocus_ = false;
+}
+
+void FrmArchivio::selectBoxText(EditBox which) {
+    box(which)->selectAll();
+}
+
+void FrmArchivio::showAbout() {
+    QWidget* about = showEditorAbout(editor_, this);
+    forms_.removeAll(nullptr);
+    forms_ << about;
+}
+
+void FrmArchivio::showImportWindow() {
+    emit importWindowRequested();
+}
+
+void FrmArchivio::showSetlistEditor() {
+    emit setlistEditorRequested();
+}
+
+void FrmArchivio::endProgram() {
+    ended_ = true;
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void FrmArchivio::closeEvent(QCloseEvent* event) {
+    if (ended_ || editor_ == nullptr) {
+        event->accept();
+        return;
+    }
+    if (!editor_->editing().confirmQuit()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    endProgram();
+}
+
+// --- dropped archives ---
+
+void FrmArchivio::dragEnterEvent(QDragEnterEvent* event) {
+    if (ArchiveCommands::acceptsDrag(event->mimeData()->hasUrls())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FrmArchivio::dragMoveEvent(QDragMoveEvent* event) {
+    if (ArchiveCommands::acceptsDrag(event->mimeData()->hasUrls())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FrmArchivio::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls() || editor_ == nullptr || editor_->commands() == nullptr) {
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    editor_->commands()->drop(paths);
+}
+
+}  // namespace vandrelo
