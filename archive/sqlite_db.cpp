@@ -68,7 +68,14 @@ SqliteDb::SqliteDb(const QString& path, Mode mode) : path_(path) {
     if (mode != Mode::ReadOnly) {
         // A working copy is a scratch file: it needs to survive a crash of the program, which the
         // rollback journal gives, but not of the whole system, so it skips the disk flushes.
-        exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        try {
+            exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        } catch (...) {
+            // A file that is no database fails here; the destructor will not run for it.
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            throw;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "archive/archive_error.h"
+#include "archive/sqlite_db.h"
 #include "tests/archive/archive_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,23 @@ TEST_F(Connections, SearchPatternIsBoundAndMatchesAnywhereWithoutRegardToCase) {
         search.refresh();
         EXPECT_EQ(titles(search.recordSet()), c.found) << c.typed;
         EXPECT_TRUE(search.recordSet().isUpdatable());
+    }
+}
+
+}  // namespace
+}  // namespace vandrelo
+
+namespace vandrelo {
+namespace {
+
+// A file that is no database is refused when it is opened for writing; the handle opened on it
+// is closed (the leak checker of the sanitizer build watches this test).
+TEST(ArchiveHandle, AFileThatIsNoDatabaseIsRefusedAndItsHandleClosed) {
+    testing::TempFolder folder;
+    const QString path =
+        folder.write(QStringLiteral("rumore.vdr"), QByteArray(8192, '\x5a') + "not a database");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THROW(SqliteDb(path, SqliteDb::Mode::ReadWrite), ArchiveError);
     }
 }
 
