@@ -122,6 +122,7 @@ void makeProgramSchema(SqliteDb& db, const QList<SchemaEntry>& program, const QS
         throw ArchiveError(store_message::notAnArchive(shownPath));
     }
     const bool rebuild = songs->sql != programSongs->sql;
+    QList<SchemaEntry> kept;  // what the copy has of the program's already
     for (const SchemaEntry& entry : own) {
         if (entry.type == QStringLiteral("view") || entry.type == QStringLiteral("trigger")) {
             db.exec(QStringLiteral("DROP %1 %2").arg(entry.type.toUpper(), quoted(entry.name)));
@@ -129,6 +130,8 @@ void makeProgramSchema(SqliteDb& db, const QList<SchemaEntry>& program, const QS
             const SchemaEntry* same = find(program, entry.type, entry.name);
             if (rebuild || same == nullptr || same->sql != entry.sql) {
                 db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(entry.name)));
+            } else {
+                kept << entry;
             }
         } else if (entry.type == QStringLiteral("table") &&
                    entry.name.startsWith(QStringLiteral("sqlite_stat"))) {
@@ -139,10 +142,13 @@ void makeProgramSchema(SqliteDb& db, const QList<SchemaEntry>& program, const QS
     if (rebuild) {
         rebuildSongs(db, program, shownPath);
     }
-    const QList<SchemaEntry> kept = schemaOf(db);
     for (const SchemaEntry& entry : program) {
-        if (entry.type != QStringLiteral("table") &&
-            find(kept, entry.type, entry.name) == nullptr) {
+        // A rebuilt table Songs comes with its triggers.
+        const bool made =
+            entry.type == QStringLiteral("table") ||
+            (rebuild && entry.type == QStringLiteral("trigger") && entry.table == kSongs) ||
+            find(kept, entry.type, entry.name) != nullptr;
+        if (!made) {
             db.exec(entry.sql);
         }
     }
@@ -179,17 +185,6 @@ void prepareArchiveCopy(const QString& copy, const QString& templatePath,
             // the failure ended the transaction already; the copy is discarded anyway
         }
         throw;
-    }
-    // Every list the program shows must run on the copy.
-    for (const SchemaEntry& entry : std::as_const(program)) {
-        if (entry.type == QStringLiteral("view")) {
-            try {
-                db.prepare(
-                    {QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(entry.name)), {}});
-            } catch (const ArchiveError&) {
-                throw ArchiveError(store_message::unfitForList(shownPath, entry.name));
-            }
-        }
     }
 }
 

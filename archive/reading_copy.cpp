@@ -85,20 +85,10 @@ bool inLogMode(const QString& archive) {
 
 enum class Outcome { Copied, HalfWritten };
 
-// Through the engine, on a read-only connection: it holds the read lock while it copies.
+// Through the engine, from a read-only connection, in one step: the engine holds the read lock
+// for the whole copy, and waits a while for a program that is writing the archive.
 Outcome copyThroughEngine(const QString& archive, const QString& destination) {
     SqliteDb source(archive, SqliteDb::Mode::ReadOnly);
-    try {
-        // The first read of the transaction takes the read lock, which it keeps until the copy
-        // is made, and finds a hot journal that a read-only connection cannot roll back.
-        source.exec(QStringLiteral("BEGIN"));
-        source.prepare({QStringLiteral("PRAGMA schema_version"), {}}).step();
-    } catch (const ArchiveError&) {
-        if (source.lastErrorCode() == SQLITE_READONLY_ROLLBACK) {
-            return Outcome::HalfWritten;
-        }
-        throw;
-    }
     SqliteDb target(destination, SqliteDb::Mode::Create);
     sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     if (backup == nullptr) {
@@ -106,14 +96,15 @@ Outcome copyThroughEngine(const QString& archive, const QString& destination) {
     }
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) {
-        if (rc == SQLITE_READONLY_ROLLBACK) {
-            return Outcome::HalfWritten;
-        }
-        throw ArchiveError(
-            store_message::forResult(rc, archive, QString::fromUtf8(sqlite3_errstr(rc))));
+    if (rc == SQLITE_DONE) {
+        return Outcome::Copied;
     }
-    return Outcome::Copied;
+    // A hot journal: the read-only connection may not roll it back.
+    if (rc == SQLITE_READONLY_ROLLBACK || source.lastErrorCode() == SQLITE_READONLY_ROLLBACK) {
+        return Outcome::HalfWritten;
+    }
+    throw ArchiveError(
+        store_message::forResult(rc, archive, QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 void removeCopy(const QString& destination) {

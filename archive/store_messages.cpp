@@ -51,12 +51,6 @@ QString missingField(const QString& path, const QString& field) {
         .arg(path, field);
 }
 
-QString unfitForList(const QString& path, const QString& list) {
-    return QStringLiteral(
-               "Il file %1 non è un archivio di canzoni: i suoi campi non danno l'elenco %2.")
-        .arg(path, list);
-}
-
 QString unreadable(const QString& path) {
     return QStringLiteral(
                "Impossibile leggere il file %1: mancano i permessi per leggerlo, oppure il disco "

@@ -19,7 +19,6 @@ QString interrupted(const QString& path);
 QString tooManyRows(const QString& path, int rows);
 QString notAnArchive(const QString& path);
 QString missingField(const QString& path, const QString& field);
-QString unfitForList(const QString& path, const QString& list);
 QString unreadable(const QString& path);
 
 }  // namespace store_message

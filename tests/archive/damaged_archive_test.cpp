@@ -163,6 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
                        return Holder();
                    },
                    {}},
+        // Written in the write-ahead-log mode and closed: a read-only connection would leave
+        // the log and its index beside the user's file.
+        DamageCase{"log_mode",
+                   [](const QString& a) {
+                       exec(a, QStringLiteral("PRAGMA journal_mode = WAL"));
+                       return Holder();
+                   },
+                   {}},
         DamageCase{"rows_in_the_log",
                    [](const QString& a) {
                        testing::addSongsToTheLog(a);
