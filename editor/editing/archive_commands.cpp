@@ -8,6 +8,7 @@
 #include "components/files.h"
 #include "components/program_launcher.h"
 #include "components/user_dialogs.h"
+#include "editor/editing/previous_working_copy.h"
 #include "editor/editing/editor_state.h"
 #include "editor/editing/editor_steps.h"
 #include "editor/editing/program_info.h"
@@ -213,7 +214,9 @@ bool ArchiveCommands::refusesAsSaveTarget(const QString& target) {
     for (const QString& own :
          {workingCopy_.templatePath(), workingCopy_.path(), workingCopy_.scratchPath(),
           workingCopy_.filePath(archive_file::kCompacted),
-          workingCopy_.filePath(archive_file::kImportCopy), workingCopy_.filePath(kStagedCopy)}) {
+          workingCopy_.filePath(archive_file::kImportCopy), workingCopy_.filePath(kStagedCopy),
+          // The next start replaces it with the working copy of this run.
+          workingCopy_.filePath(kPreviousWorkingCopy)}) {
         if (samePath(own) == wanted) {
             dialogs_.message(
                 {QStringLiteral("%1 è un file di lavoro di Brimolta e non può essere usato come "

@@ -266,7 +266,8 @@ TEST_F(ArchiveCommandPaths, TheProgramsOwnFilesAreNeverWrittenAsAnArchive) {
     addSong(QStringLiteral("Volare"));
     QStringList targets;
     for (const char* name :
-         {"vuoto.vdr", "nuovo.vdr", "temp.vdr", "compact.vdr", "importa.vdr", "convertito.vdr"}) {
+         {"vuoto.vdr", "nuovo.vdr", "temp.vdr", "compact.vdr", "importa.vdr", "convertito.vdr",
+          "nuovo-precedente.vdr"}) {
         targets << programFile(QString::fromLatin1(name));
     }
     // The same files under other names.
