@@ -1,11 +1,13 @@
 #include "archive/record_set.h"
 
 #include "archive/archive_error.h"
+#include "archive/folded_text.h"
 #include "archive/song.h"
 #include "archive/store_messages.h"
-#include "archive/text_key.h"
 
+#include <QAnyStringView>
 #include <QLocale>
+#include <QUtf8StringView>
 
 namespace vandrelo {
 
@@ -81,19 +83,16 @@ RecordSet::RecordSet(std::shared_ptr<SqliteDb> db, const SqlStatement& statement
         fields_ << query.columnName(c);
     }
     keyColumn_ = fieldIndex(kKeyField);
+    rows_ = RowStore(columns);
     while (query.step()) {
-        if (rows_.size() >= store_limit::kRows) {
+        if (rows_.count() >= store_limit::kRows) {
             // A statement that yields rows without end would fill the memory before the engine's
             // own limit stops it.
             throw ArchiveError(store_message::tooManyRows(db_->path(), store_limit::kRows));
         }
-        Row row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            row << query.value(c);
-        }
-        rows_ << std::move(row);
+        rows_.appendFrom(query.handle());
     }
+    rows_.squeeze();
     position_ = 0;
 }
 
@@ -165,26 +164,44 @@ bool RecordSet::findFirst(const Criterion& criterion) {
     }
     const std::optional<double> wantedNumber = asNumber(criterion.value);
     const QString wantedText = criterion.value.toString();
-    const QByteArray wantedKey = textKey(wantedText).toUtf8();
-    if (criterion.op == Criterion::Op::GreaterOrEqual) {
-        makeKeys(column);
+    const QByteArray wantedUtf8 = wantedText.toUtf8();
+    const bool atLeast = criterion.op == Criterion::Op::GreaterOrEqual;
+    if (atLeast && orderOf(column) == Order::Ascending) {
+        // The list is in the order searched (titles in the title list): the row is found by
+        // halving, as the archive's index finds it.
+        const int row = lowerBound(column, wantedUtf8);
+        if (row < 0) {
+            return false;
+        }
+        moveTo(row);
+        return true;
     }
     for (int r = 0; r < count(); ++r) {
-        const QVariant& have = rows_.at(r).at(column);
+        const StoredCell have = rows_.cell(r, column);
         if (have.isNull()) {
             continue;
         }
         int order = 0;
-        if (isNumber(have) && wantedNumber.has_value()) {
-            const double value = have.toDouble();
+        if (have.isNumber() && wantedNumber.has_value()) {
+            const double value = have.real();
             order = value < *wantedNumber ? -1 : (value > *wantedNumber ? 1 : 0);
-        } else if (criterion.op == Criterion::Op::Equal) {
-            order = have.toString().compare(wantedText, Qt::CaseInsensitive);
+        } else if (!atLeast) {
+            order = have.kind == StoredCell::Kind::Text
+                        ? QAnyStringView::compare(
+                              QUtf8StringView(have.bytes, static_cast<qsizetype>(have.size)),
+                              wantedText, Qt::CaseInsensitive)
+                        : have.toVariant().toString().compare(wantedText, Qt::CaseInsensitive);
+        } else if (have.isText()) {
+            // Texts compare by their keys, byte by byte, as the archive orders them.
+            order = compareFolded(have.bytes, have.size, wantedUtf8.constData(),
+                                  static_cast<std::size_t>(wantedUtf8.size()));
         } else {
-            // Keys compare byte by byte, as the archive orders them.
-            order = keys_.at(r).compare(wantedKey) < 0 ? -1 : (keys_.at(r) == wantedKey ? 0 : 1);
+            const QByteArray text = have.toVariant().toString().toUtf8();
+            order =
+                compareFolded(text.constData(), static_cast<std::size_t>(text.size()),
+                              wantedUtf8.constData(), static_cast<std::size_t>(wantedUtf8.size()));
         }
-        const bool meets = criterion.op == Criterion::Op::Equal ? order == 0 : order >= 0;
+        const bool meets = atLeast ? order >= 0 : order == 0;
         if (meets) {
             moveTo(r);
             return true;
@@ -193,23 +210,62 @@ bool RecordSet::findFirst(const Criterion& criterion) {
     return false;
 }
 
-void RecordSet::makeKeys(int column) const {
-    // Typing a title searches the same column letter after letter: its keys are made once.
-    if (keyedColumn_ == column) {
-        return;
+RecordSet::Order RecordSet::orderOf(int column) const {
+    // Typing a title searches the same column letter after letter: its order is found once.
+    if (order_.size() != static_cast<std::size_t>(fields_.size())) {
+        order_.assign(static_cast<std::size_t>(fields_.size()), Order::Unknown);
+        firstValue_.assign(static_cast<std::size_t>(fields_.size()), 0);
     }
-    keys_.clear();
-    keys_.reserve(count());
-    for (const Row& row : std::as_const(rows_)) {
-        keys_ << textKey(row.at(column).toString()).toUtf8();
+    const auto index = static_cast<std::size_t>(column);
+    if (order_[index] != Order::Unknown) {
+        return order_[index];
     }
-    keyedColumn_ = column;
+    int first = 0;
+    while (first < count() && rows_.cell(first, column).isNull()) {
+        ++first;
+    }
+    Order order = Order::Ascending;
+    StoredCell previous;
+    for (int r = first; r < count(); ++r) {
+        const StoredCell cell = rows_.cell(r, column);
+        // A null after the first value, or a number among the texts: searched row by row.
+        if (!cell.isText() || (r > first && compareFolded(previous.bytes, previous.size, cell.bytes,
+                                                          cell.size) > 0)) {
+            order = Order::Unordered;
+            break;
+        }
+        previous = cell;
+    }
+    order_[index] = order;
+    firstValue_[index] = first;
+    return order;
+}
+
+void RecordSet::forgetOrder() const {
+    order_.clear();
+    firstValue_.clear();
+}
+
+int RecordSet::lowerBound(int column, const QByteArray& text) const {
+    int low = firstValue_[static_cast<std::size_t>(column)];
+    int high = count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const StoredCell cell = rows_.cell(middle, column);
+        if (compareFolded(cell.bytes, cell.size, text.constData(),
+                          static_cast<std::size_t>(text.size())) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < count() ? low : -1;
 }
 
 void RecordSet::prepareSearch(const QString& field) const {
     const int column = fieldIndex(field);
     if (column >= 0) {
-        makeKeys(column);
+        orderOf(column);
     }
 }
 
@@ -238,21 +294,26 @@ QVariant RecordSet::field(const QString& name) const {
     if (column < 0) {
         throw ArchiveError(QStringLiteral("Il campo %1 non si trova in questo elenco.").arg(name));
     }
-    return rows_.at(position_).at(column);
+    return rows_.cell(position_, column).toVariant();
 }
 
 QVariant RecordSet::value(int row, int column) const {
     if (row < 0 || row >= count() || column < 0 || column >= fields_.size()) {
         return {};
     }
-    return rows_.at(row).at(column);
+    return rows_.cell(row, column).toVariant();
 }
 
 std::optional<qint64> RecordSet::rowKey(int row) const {
     if (keyColumn_ < 0 || row < 0 || row >= count()) {
         return std::nullopt;
     }
-    return rows_.at(row).at(keyColumn_).toLongLong();
+    return keyOf(row);
+}
+
+qint64 RecordSet::keyOf(int row) const {
+    const StoredCell key = rows_.cell(row, keyColumn_);
+    return key.kind == StoredCell::Kind::Integer ? key.integer() : key.toVariant().toLongLong();
 }
 
 void RecordSet::beginEdit() {
@@ -306,16 +367,14 @@ void RecordSet::setField(const QString& name, const QVariant& value) {
     pending_.insert(field, value.toString());
 }
 
-RecordSet::Row RecordSet::reload(qint64 key) const {
+void RecordSet::reload(qint64 key, int row) {
     // Only the columns this set shows are read back: the archive's generated sort keys are costly
     // to compute and most sets do not show them.
     if (reloadSql_.isEmpty()) {
-        for (const QString& field : fields_) {
-            const QString canonical = canonicalField(field);
-            reloadColumns_ << (canonical.isEmpty() && isStoredColumn(field) ? field : canonical);
-        }
         QStringList selected;
-        for (const QString& column : reloadColumns_) {
+        for (const QString& field : std::as_const(fields_)) {
+            const QString canonical = canonicalField(field);
+            const QString column = canonical.isEmpty() && isStoredColumn(field) ? field : canonical;
             selected << (column.isEmpty() ? QStringLiteral("NULL")
                                           : QStringLiteral("\"%1\"").arg(column));
         }
@@ -323,18 +382,18 @@ RecordSet::Row RecordSet::reload(qint64 key) const {
                          .arg(selected.join(QStringLiteral(", ")));
     }
     SqliteStatement query = db_->prepare({reloadSql_, {key}});
-    Row row;
-    row.reserve(fields_.size());
-    const bool found = query.step();
-    for (int c = 0; c < fields_.size(); ++c) {
-        row << (found ? query.value(c) : QVariant());
+    sqlite3_stmt* found = query.step() ? query.handle() : nullptr;
+    if (row < 0) {
+        rows_.appendFrom(found);
+    } else {
+        rows_.replaceFrom(row, found);
     }
-    return row;
+    forgetOrder();
 }
 
 int RecordSet::indexOfKey(qint64 key) const {
     for (int r = 0; r < count(); ++r) {
-        if (rows_.at(r).at(keyColumn_).toLongLong() == key) {
+        if (keyOf(r) == key) {
             return r;
         }
     }
@@ -353,7 +412,7 @@ void RecordSet::save() {
     }
     if (mode_ == EditMode::Edit) {
         requireCurrent();
-        const qint64 key = rows_.at(position_).at(keyColumn_).toLongLong();
+        const qint64 key = keyOf(position_);
         if (!names.isEmpty()) {
             values << key;
             SqliteStatement update =
@@ -362,8 +421,7 @@ void RecordSet::save() {
                               values});
             update.step();
         }
-        rows_[position_] = reload(key);
-        keyedColumn_ = -1;
+        reload(key, position_);
         lastChanged_ = key;
         mode_ = EditMode::None;
         pending_.clear();
@@ -380,8 +438,7 @@ void RecordSet::save() {
     insert.step();
     const qint64 key = db_->lastInsertId();
     const bool wasAtEnd = position_ >= count();
-    rows_ << reload(key);
-    keyedColumn_ = -1;
+    reload(key, -1);
     lastChanged_ = key;
     mode_ = EditMode::None;
     pending_.clear();
@@ -418,13 +475,13 @@ void RecordSet::deleteRow() {
         throw ArchiveError(kNotUpdatable);
     }
     requireCurrent();
-    const qint64 key = rows_.at(position_).at(keyColumn_).toLongLong();
+    const qint64 key = keyOf(position_);
     SqliteStatement remove =
         db_->prepare({QStringLiteral("DELETE FROM Songs WHERE Id = ?"), {key}});
     remove.step();
     const int removed = position_;
-    rows_.removeAt(removed);
-    keyedColumn_ = -1;
+    rows_.remove(removed);
+    forgetOrder();
     mode_ = EditMode::None;
     pending_.clear();
     deletedGap_ = true;

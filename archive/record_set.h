@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/row_store.h"
 #include "archive/sqlite_db.h"
 
 #include <QList>
@@ -7,8 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vandrelo {
 
@@ -48,7 +51,7 @@ public:
     RecordSet(std::shared_ptr<SqliteDb> db, const SqlStatement& statement);
     ~RecordSet() override;
 
-    int count() const { return static_cast<int>(rows_.size()); }
+    int count() const { return rows_.count(); }
     const QStringList& fieldNames() const { return fields_; }
     // The index of a field, matched without regard to letter case; -1 when there is none.
     int fieldIndex(const QString& name) const;
@@ -71,6 +74,8 @@ public:
     // Makes ready what a ">=" search of a text field needs, so that the first one is as quick as
     // the next; nothing for a field the set does not have.
     void prepareSearch(const QString& field) const;
+    // Bytes the rows take on the heap, for the benchmarks.
+    std::size_t rowBytes() const { return rows_.heapBytes(); }
 
     // A value of the current row (or of the row being edited); throws without a current row.
     QVariant field(const QString& name) const;
@@ -103,28 +108,33 @@ signals:
     void rowRemoved(int row);
 
 private:
-    using Row = QList<QVariant>;
+    // How the rows of a column lie in the text order, found at the first ">=" search on it.
+    enum class Order : std::uint8_t { Unknown, Ascending, Unordered };
 
     void moveTo(int position);
     void requireCurrent() const;
-    void makeKeys(int column) const;
-    Row reload(qint64 key) const;
+    Order orderOf(int column) const;
+    void forgetOrder() const;
+    // The first row at or after a text in a column in ascending order; -1 when there is none.
+    int lowerBound(int column, const QByteArray& text) const;
+    // Reads a row of Songs back by its key, in place of a row or (-1) at the end.
+    void reload(qint64 key, int row);
     int indexOfKey(qint64 key) const;
+    qint64 keyOf(int row) const;
 
     std::shared_ptr<SqliteDb> db_;
     QStringList fields_;
-    QList<Row> rows_;
+    RowStore rows_;
     int keyColumn_ = -1;
     int position_ = 0;
     bool deletedGap_ = false;
     EditMode mode_ = EditMode::None;
     QMap<QString, QVariant> pending_;  // canonical field name → value
     std::optional<qint64> lastChanged_;
-    mutable QString reloadSql_;
-    mutable QStringList reloadColumns_;
-    // Sort keys of one column's texts, made at the first find on it.
-    mutable int keyedColumn_ = -1;
-    mutable QList<QByteArray> keys_;
+    QString reloadSql_;
+    // Per column: its order, and the first row that is not null (nulls sort first).
+    mutable std::vector<Order> order_;
+    mutable std::vector<int> firstValue_;
 };
 
 }  // namespace vandrelo

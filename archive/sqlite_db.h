@@ -93,6 +93,8 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QVariant value(int column) const;
+    // The engine's statement, for reading a row's values without a QVariant each.
+    sqlite3_stmt* handle() const { return statement_; }
 
 private:
     SqliteDb* db_;

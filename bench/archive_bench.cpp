@@ -301,10 +301,12 @@ QString fingerprint(const QString& file, const QString& column) {
                         .toUtf8());
 }
 
-// Bytes of heap in use, where the C library tells; 0 elsewhere.
+// Bytes of heap in use, where the C library tells; 0 elsewhere. Large blocks (a row buffer of
+// megabytes) are mapped on their own and counted apart from the heap's arena: both count.
 std::size_t heapInUse() {
 #ifdef __GLIBC__
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 #else
     return 0;
 #endif

@@ -1,4 +1,5 @@
 #include "archive/archive_error.h"
+#include "archive/text_key.h"
 #include "tests/archive/archive_fixture.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,58 @@ TEST_F(RecordSets, EveryTitleIsFoundByItsOwnTextInTheListsOrder) {
         const QString title = set.value(r, set.fieldIndex(QStringLiteral("Titoli"))).toString();
         ASSERT_TRUE(set.findFirst(Criterion::atLeast(QStringLiteral("Titoli"), title)));
         EXPECT_EQ(set.position(), r) << title.toStdString();
+    }
+}
+
+// The first row in the list's own order whose title is at or after a text, worked out here one
+// row after the other.
+int firstAtOrAfter(const RecordSet& set, const QString& text) {
+    const int column = set.fieldIndex(QStringLiteral("Titoli"));
+    for (int r = 0; r < set.count(); ++r) {
+        const QVariant title = set.value(r, column);
+        if (!title.isNull() && compareTextKeys(title.toString(), text) >= 0) {
+            return r;
+        }
+    }
+    return -1;
+}
+
+// A search of a list in title order halves it; any other list is searched row by row: both land
+// where a search row by row lands, also on a list an edit has put out of order, on untitled
+// rows and on a list of another order.
+TEST_F(RecordSets, FindFirstLandsWhereARowByRowSearchLandsInEveryList) {
+    addSong(QString());  // no title: first in the title list, never found by a title
+    addSong(QStringLiteral("zucchero"));
+    struct Case {
+        const char* name;
+        const char* source;
+        int edited;  // a row whose title an edit changes first; -1 for none
+    };
+    const Case cases[] = {
+        {"title order", "ListaTitoli", -1},
+        {"author order", "ListaAutore", -1},
+        {"title order, an edit out of place", "ListaTitoli", 3},
+        {"a chosen order", "SELECT * FROM Songs ORDER BY Id DESC", -1},
+    };
+    const char* const typed[] = {"",  "A",      "b",  "BEL", "È",     "e la p",    "L'",
+                                 "M", "PERCHÉ", "Pz", "V",   "ZUCCH", "zucchero!", "~"};
+    for (const Case& c : cases) {
+        auto source = open(QString::fromLatin1(c.source));
+        RecordSet& set = source->recordSet();
+        if (c.edited >= 0) {
+            set.setPosition(c.edited);
+            set.beginEdit();
+            set.setField(QStringLiteral("Titoli"), QStringLiteral("Zanzara"));
+            set.save();
+        }
+        for (const char* text : typed) {
+            const QString wanted = QString::fromUtf8(text);
+            const int expected = firstAtOrAfter(set, wanted);
+            set.setPosition(1);
+            const bool found = set.findFirst(Criterion::atLeast(QStringLiteral("Titoli"), wanted));
+            EXPECT_EQ(found, expected >= 0) << c.name << ": " << text;
+            EXPECT_EQ(set.position(), found ? expected : 1) << c.name << ": " << text;
+        }
     }
 }
 
