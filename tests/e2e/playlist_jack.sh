@@ -23,6 +23,8 @@
 # to a file name the recording is kept there.
 set -euo pipefail
 source "$(dirname "$0")/xvfb_lib.sh"
+# waits_for; this check keeps its own fail, which tells what the recorder heard.
+source "$(dirname "$0")/ui_steps.sh"
 
 program=$1
 template=$2
@@ -73,16 +75,6 @@ fail() {
     echo "--- JACK server output"
     tail -n 20 "$work/jackd.log" 2>/dev/null || true
     exit 1
-}
-
-# waits_for LIMIT COMMAND...: runs the command every 0.1 s until it succeeds, for at most LIMIT s.
-waits_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
 }
 
 # A private JACK server. libjack keeps a registry of at most eight servers and frees a dead
