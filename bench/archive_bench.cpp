@@ -9,13 +9,20 @@
 //     whole process run; a second column subtracts the tool's own start-up (a run of "SELECT 1",
 //     and for the copy a run of cp on an empty file), which a program already running does not
 //     pay. Writing scripts set "PRAGMA synchronous = OFF", as the store does on its archives.
-//     For the marking pass the tool loads the folder listing (ls) into a temporary table and
-//     marks the same rows with one UPDATE in one transaction; for the saves alone and the
-//     renumbering it runs one UPDATE per row, generated beforehand, in one transaction;
+//     For the marking pass (as the player marks: the marks that change written by two
+//     statements; and a save per row through the record set) the tool loads the folder listing
+//     (ls) into a temporary table and marks the same rows with one UPDATE in one transaction; for
+//     the saves alone and the renumbering it runs one UPDATE per row, generated beforehand, in
+//     one transaction;
 //   - the same SQL through the SQLite C library in this process, with statements prepared once:
 //     the floor for any store built on SQLite, and the yardstick where the tool's start-up is
 //     most of its run.
 // The goal is the store within 1.5 times the start-up-corrected tool figure.
+//
+// The heap of an open list is glibc's count of the bytes in use (the arena's and those of the
+// blocks mapped apart, mallinfo2) before the connection is made and after its list is read: the
+// connection's own (the engine's page cache, the schema) and the record set's; the record set's
+// rows alone as it counts them.
 
 #include "archive/archive_format.h"
 #include "archive/connection.h"
@@ -23,6 +30,7 @@
 #include "archive/sqlite_db.h"
 #include "archive/working_copy.h"
 #include "bench/archive_bench_data.h"
+#include "bench/sqlite_library.h"
 #include "bench/sqlite_tool.h"
 #include "common/paths.h"
 #include "components/real/disk_files.h"
@@ -38,11 +46,6 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-
-#include <dirent.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +88,11 @@ const QString kSearchQueryPlain = QStringLiteral(
 
 using bench::die;
 using bench::elapsedMs;
+using bench::fingerprint;
+using bench::folderListing;
+using bench::heapInUse;
+using bench::idsOf;
+using bench::Lib;
 using bench::median;
 
 template <typename F>
@@ -142,92 +150,6 @@ void copyFresh(const QString& from, const QString& to) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The SQLite C library in this process
-
-class Lib {
-public:
-    explicit Lib(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK) {
-            die(QStringLiteral("cannot open %1").arg(path));
-        }
-    }
-    ~Lib() { sqlite3_close_v2(db_); }
-    Lib(const Lib&) = delete;
-    Lib& operator=(const Lib&) = delete;
-
-    sqlite3_stmt* prepare(const QByteArray& sql) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &statement,
-                               nullptr) != SQLITE_OK) {
-            die(QString::fromUtf8(sqlite3_errmsg(db_)));
-        }
-        return statement;
-    }
-    void exec(const QByteArray& sql) {
-        if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            die(QString::fromUtf8(sqlite3_errmsg(db_)));
-        }
-    }
-    // Steps through every row, reading every column as the store does; the row count.
-    int readAll(const QByteArray& sql) {
-        sqlite3_stmt* statement = prepare(sql);
-        int rows = 0;
-        const int columns = sqlite3_column_count(statement);
-        size_t bytes = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(statement, c) == SQLITE_TEXT) {
-                    bytes += static_cast<size_t>(sqlite3_column_bytes(statement, c));
-                } else {
-                    bytes += static_cast<size_t>(sqlite3_column_int64(statement, c) & 1);
-                }
-            }
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        sink = sink + bytes;
-        return rows;
-    }
-    qint64 scalar(const QByteArray& sql) {
-        sqlite3_stmt* statement = prepare(sql);
-        const qint64 value =
-            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-        sqlite3_finalize(statement);
-        return value;
-    }
-    QString text(const QByteArray& sql) {
-        sqlite3_stmt* statement = prepare(sql);
-        QString value;
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            value =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        }
-        sqlite3_finalize(statement);
-        return value;
-    }
-    // Runs one prepared statement once per set of integer values, reusing it.
-    void updateEach(const QByteArray& sql, const std::vector<std::pair<qint64, qint64>>& values) {
-        sqlite3_stmt* statement = prepare(sql);
-        for (const auto& [first, second] : values) {
-            sqlite3_bind_int64(statement, 1, first);
-            sqlite3_bind_int64(statement, 2, second);
-            if (sqlite3_step(statement) != SQLITE_DONE) {
-                die(QString::fromUtf8(sqlite3_errmsg(db_)));
-            }
-            sqlite3_reset(statement);
-        }
-        sqlite3_finalize(statement);
-    }
-
-    // Keeps the column reads from being optimised away.
-    static inline volatile size_t sink = 0;
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-// ---------------------------------------------------------------------------------------------
 // The table
 
 struct Result {
@@ -281,51 +203,6 @@ void printTable(int repetitions) {
 
 void check(bool condition, const QString& what) {
     std::printf("  check: %-70s %s\n", qPrintable(what), condition ? "same" : "DIFFERENT");
-}
-
-std::vector<qint64> idsOf(const QString& file, const QString& sql) {
-    SqliteDb db(file, SqliteDb::Mode::ReadOnly);
-    SqliteStatement query = db.prepare({sql, {}});
-    std::vector<qint64> ids;
-    while (query.step()) {
-        ids.push_back(query.value(0).toLongLong());
-    }
-    return ids;
-}
-
-QString fingerprint(const QString& file, const QString& column) {
-    Lib lib(file);
-    return lib.text(QStringLiteral("SELECT group_concat(Id || ':' || %1, ',') FROM (SELECT Id, "
-                                   "%1 FROM Songs WHERE %1 <> 0 ORDER BY Id)")
-                        .arg(column)
-                        .toUtf8());
-}
-
-// Bytes of heap in use, where the C library tells; 0 elsewhere. Large blocks (a row buffer of
-// megabytes) are mapped on their own and counted apart from the heap's arena: both count.
-std::size_t heapInUse() {
-#ifdef __GLIBC__
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#else
-    return 0;
-#endif
-}
-
-QStringList folderListing(const QString& folder) {
-    QStringList names;
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (dir == nullptr) {
-        die(QStringLiteral("cannot list %1").arg(folder));
-    }
-    while (const dirent* entry = readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QStringLiteral(".") && name != QStringLiteral("..")) {
-            names << name;
-        }
-    }
-    closedir(dir);
-    return names;
 }
 
 }  // namespace
@@ -419,6 +296,7 @@ int main(int argc, char* argv[]) {
         int ours = 0;
         int lib = 0;
         std::size_t heapGrowth = 0;
+        std::size_t rowBytes = 0;
         std::vector<double> copyMs;
         std::vector<double> refreshMs;
         std::vector<double> releaseMs;
@@ -439,6 +317,7 @@ int main(int argc, char* argv[]) {
                 ours = connection->recordSet().count();
                 refreshMs.push_back(elapsedMs(part));
                 heapGrowth = heapInUse() - heapBefore;
+                rowBytes = connection->recordSet().rowBytes();
                 part.start();
                 connection.reset();  // the next open replaces the file: nothing may hold it
                 releaseMs.push_back(elapsedMs(part));
@@ -461,14 +340,15 @@ int main(int argc, char* argv[]) {
             QStringLiteral(
                 "Open, medians: WorkingCopy::copyFrom %1 ms vs cp %2 ms (-startup %3);\n"
                 "Connection::refresh %4 ms vs sqlite3 SELECT %5 ms (-startup %6);\n"
-                "releasing the record set %7 ms. The record set holds %8 MiB of heap (archive "
-                "file: %9 MiB).\n")
+                "releasing the record set %7 ms. The connection and its record set hold %8 MiB of "
+                "heap, the rows %9 MiB\n(archive file: %10 MiB).\n")
                 .arg(figure(median(copyMs)), figure(median(cpMs)), figure(median(cpMs) - cpStartup),
                      figure(median(refreshMs)), figure(median(selectMs)),
                      figure(median(selectMs) - sqliteStartup), figure(median(releaseMs)),
                      heapGrowth == 0
                          ? QStringLiteral("?")
                          : QString::number(static_cast<double>(heapGrowth) / 1048576.0, 'f', 1),
+                     QString::number(static_cast<double>(rowBytes) / 1048576.0, 'f', 1),
                      QString::number(static_cast<double>(QFileInfo(archive).size()) / 1048576.0,
                                      'f', 1));
     }
@@ -562,8 +442,18 @@ int main(int argc, char* argv[]) {
     double lookupMs = 0.0;
     double writeMs = 0.0;
     int passes = 0;
-    if (runs('4')) {
-        Result& r = addResult(QStringLiteral("4 marking pass: lookup + save, one transaction"),
+    std::vector<double> playerLookupMs;
+    std::vector<double> playerWriteMs;
+    // The player's pass (SongList::markGenre): the MP3 songs read through a record set, each
+    // looked up in the folder, and the marks that change written by two statements in one
+    // transaction. Then the same pass as the player made it before, every song saved through the
+    // record set: the record set's own write path.
+    for (const bool rowByRow : {false, true}) {
+        if (!runs('4')) {
+            break;
+        }
+        Result& r = addResult(rowByRow ? QStringLiteral("4r the same, a save per row")
+                                       : QStringLiteral("4 marking pass as the player marks"),
                               sqliteStartup);
         QElapsedTimer budget;
         budget.start();
@@ -576,27 +466,66 @@ int main(int argc, char* argv[]) {
             copyFresh(archive, markLib);
             qint64 lookupNs = 0;
             qint64 writeNs = 0;
+            QElapsedTimer step;
+            const auto present = [&](const QString& name) {
+                step.start();
+                const bool found = files.lookup(joinPath(genre, name)) == name;
+                lookupNs += step.nsecsElapsed();
+                return found;
+            };
             r.ours.push_back(timeMs([&] {
-                std::unique_ptr<RecordSet> set =
-                    Connection::openRecordSet(markOurs, {kMarkingQuery, {}});
-                set->beginTransaction();
-                QElapsedTimer step;
-                for (set->moveFirst(); !set->atEnd(); set->moveNext()) {
-                    const QString name = set->field(QStringLiteral("Groove1")).toString();
-                    step.start();
-                    const bool present = files.lookup(joinPath(genre, name)) == name;
-                    lookupNs += step.nsecsElapsed();
-                    step.start();
-                    set->beginEdit();
-                    set->setField(QStringLiteral("Temp"), present ? -1 : 0);
-                    set->save();
-                    writeNs += step.nsecsElapsed();
+                if (rowByRow) {
+                    std::unique_ptr<RecordSet> set =
+                        Connection::openRecordSet(markOurs, {kMarkingQuery, {}});
+                    set->beginTransaction();
+                    for (set->moveFirst(); !set->atEnd(); set->moveNext()) {
+                        const bool here = present(set->field(QStringLiteral("Groove1")).toString());
+                        step.start();
+                        set->beginEdit();
+                        set->setField(QStringLiteral("Temp"), here ? -1 : 0);
+                        set->save();
+                        writeNs += step.nsecsElapsed();
+                    }
+                    set->commit();
+                    return;
                 }
-                set->commit();
+                const auto db = std::make_shared<SqliteDb>(markOurs);
+                const RecordSet set(db, {kMarkingQuery, {}});
+                const int id = set.fieldIndex(QStringLiteral("Id"));
+                const int groove1 = set.fieldIndex(QStringLiteral("Groove1"));
+                QStringList all;
+                QStringList found;
+                for (int row = 0; row < set.count(); ++row) {
+                    const QString key = QString::number(set.value(row, id).toLongLong());
+                    all << key;
+                    if (present(set.value(row, groove1).toString())) {
+                        found << key;
+                    }
+                }
+                const auto idList = [](const QStringList& ids) {
+                    return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+                };
+                step.start();
+                db->exec(QStringLiteral("BEGIN"));
+                db->prepare({QStringLiteral("UPDATE Songs SET Temp = 0 WHERE Temp IS NOT 0 AND Id "
+                                            "IN (SELECT value FROM json_each(?))"),
+                             {idList(all)}})
+                    .step();
+                db->prepare({QStringLiteral("UPDATE Songs SET Temp = -1 WHERE Temp IS NOT -1 AND "
+                                            "Id IN (SELECT value FROM json_each(?))"),
+                             {idList(found)}})
+                    .step();
+                db->exec(QStringLiteral("COMMIT"));
+                writeNs += step.nsecsElapsed();
             }));
-            lookupMs += static_cast<double>(lookupNs) / 1e6;
-            writeMs += static_cast<double>(writeNs) / 1e6;
-            ++passes;
+            if (rowByRow) {
+                lookupMs += static_cast<double>(lookupNs) / 1e6;
+                writeMs += static_cast<double>(writeNs) / 1e6;
+                ++passes;
+            } else {
+                playerLookupMs.push_back(static_cast<double>(lookupNs) / 1e6);
+                playerWriteMs.push_back(static_cast<double>(writeNs) / 1e6);
+            }
             r.tool.push_back(runScript(markTool, markScript).ms);
             r.lib.push_back(timeMs([&] {
                 Lib db(markLib);
@@ -810,10 +739,16 @@ int main(int argc, char* argv[]) {
     // Per-row costs of the marking pass.
     const double rows = static_cast<double>(mp3Songs);
     const auto perRow = [&](double ms) { return ms / rows * 1000.0; };
-    if (passes == 0 && !runs('w')) {
+    if (passes == 0 && playerLookupMs.empty() && !runs('w')) {
         return 0;
     }
     std::printf("\nMarking pass, microseconds per row (%d MP3 rows):\n", mp3Songs);
+    if (!playerLookupMs.empty()) {
+        std::printf("  as the player marks: folder lookup                         %10.1f\n",
+                    perRow(median(playerLookupMs)));
+        std::printf("  as the player marks: the two statements, one transaction  %10.1f\n",
+                    perRow(median(playerWriteMs)));
+    }
     if (passes > 0) {
         std::printf("  folder lookup, DiskFiles::lookup                         %10.1f\n",
                     perRow(lookupMs / passes));

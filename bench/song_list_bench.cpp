@@ -30,6 +30,7 @@
 #include "archive/connection.h"
 #include "archive/sqlite_db.h"
 #include "bench/archive_bench_data.h"
+#include "bench/painted.h"
 #include "bench/sqlite_calls.h"
 #include "bench/sqlite_tool.h"
 #include "bench/timed_files.h"
@@ -76,49 +77,9 @@ constexpr int kBatched = 2000;
 constexpr double kSlowBudgetMs = 60000.0;
 const QString kLetters = QStringLiteral("MZCBPLSAT");
 
-// Counts the paints of the widget it watches.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-struct Sample {
-    double procedureMs = 0.0;
-    double paintedMs = 0.0;
-    SqliteCalls calls;
-    SqliteCalls paintCalls;
-    bool painted = false;
-};
-
-// Runs an operation and waits until the list has painted what it left.
-Sample measure(PaintCounter& counter, const std::function<void()>& operation) {
-    QApplication::processEvents();  // nothing left over from before
-    counter.paints = 0;
-    Sample sample;
-    const SqliteCalls before = bench::sqliteCalls();
-    QElapsedTimer timer;
-    timer.start();
-    operation();
-    sample.procedureMs = elapsedMs(timer);
-    const SqliteCalls afterProcedure = bench::sqliteCalls();
-    for (int i = 0; i < 50 && counter.paints == 0; ++i) {
-        QApplication::processEvents();
-    }
-    QApplication::processEvents();
-    sample.paintedMs = elapsedMs(timer);
-    sample.painted = counter.paints > 0;
-    sample.calls = afterProcedure - before;
-    sample.paintCalls = bench::sqliteCalls() - afterProcedure;
-    return sample;
-}
+using bench::measure;
+using bench::PaintCounter;
+using bench::Sample;
 
 struct Result {
     QString name;
@@ -307,7 +268,7 @@ int main(int argc, char* argv[]) {
     FakeLoopSound loop;
     FakeClickTone clickTone;
     FakeAudioOutput audioOutput;
-    PlayerDevices devices{timers,       clock,        files,   dialogs, launcher, port,
+    PlayerDevices devices{timers,       clock,        files,   dialogs, launcher,  port,
                           mediaPlayer1, mediaPlayer2, volume1, loop,    clickTone, audioOutput};
     AudioWindow window;
     Player player(devices, PlayerFolders{programFolder, {}, {}, {}}, settingsFile, window);

@@ -49,7 +49,10 @@ inline QString figure(double ms) {
     if (ms >= 1.0) {
         return QString::number(ms, 'f', 2);
     }
-    return QString::number(ms, 'f', 3);
+    if (ms >= 0.01 || ms == 0.0) {
+        return QString::number(ms, 'f', 3);
+    }
+    return QString::number(ms, 'f', 5);
 }
 
 // Ours over the reference as "1.3x"; whole numbers from 100 on.
