@@ -18,7 +18,10 @@
 //               warm as that of the connection the player keeps), the mean of five timed runs;
 //            b  for statements far below the timer's millisecond: a run of 2,000 copies less a
 //               run without them, per copy;
-//            w  wall time of whole runs of the tool (and of cp for a copy) less their start-up.
+//            w  wall time of whole runs of the tool (and of cp for a copy) less their start-up;
+//            r  what the operation did to the files done again by the tools: every statement the
+//               store ran, by the tool on the same file, every copy by cp, on copies of the
+//               files as they were before (bench/tool_replay.h), each run less its start-up.
 //   ratio    ours / sqlite3.
 // The goals are the times the list must keep on a performer's machine; they stand beside the
 // figures, and nothing fails on them.
@@ -34,6 +37,7 @@
 #include "bench/sqlite_calls.h"
 #include "bench/sqlite_tool.h"
 #include "bench/timed_files.h"
+#include "bench/tool_replay.h"
 #include "common/paths.h"
 #include "components/fakes/fake_audio_output.h"
 #include "components/fakes/fake_clock.h"
@@ -533,10 +537,18 @@ int main(int argc, char* argv[]) {
     std::vector<double> restMs;  // the procedure less the file copies
     std::vector<double> cpMs;
     std::vector<double> ddMs;
+    QTemporaryDir mirror(QDir(base).filePath(QStringLiteral("bench_song_list-riferimento-XXXXXX")));
+    bench::Reference replayed(temp.path(), mirror.path(), tool);
     for (const bool strip : {false, true}) {
         Result& r = addResult(strip ? QStringLiteral("5 open (Apri), strip on the list")
                                     : QStringLiteral("5 open (Apri)"),
                               300, 'w');
+        Result* same =
+            strip ? nullptr
+                  : &addResult(QStringLiteral("5' the same, the store's SQL and copies"), 300, 'r');
+        if (same != nullptr) {
+            same->sharesOurs = true;
+        }
         for (int rep = 0; rep < repetitions; ++rep) {
             Connection& data2 = songs.data2();
             data2.setDatabase(workCopy);
@@ -544,7 +556,18 @@ int main(int argc, char* argv[]) {
             songs.aggiornaDBG2();
             dialogs.chooseFileNext(archive);
             const bench::TimedFiles::Totals before = files.totals();
+            if (same != nullptr) {
+                replayed.snapshot();
+                bench::takeFileEvents();
+                bench::recordFileEvents(true);
+            }
             r.add(measure(paints, [&] { window.action(QStringLiteral("apri"))->trigger(); }));
+            bench::recordFileEvents(false);
+            if (same != nullptr) {
+                same->add(Sample{r.procedure.back(), r.ours.back(), r.calls, {}, true});
+                same->tool.push_back(replayed.replay(bench::takeFileEvents(), nullptr).first);
+                same->rows = same->toolRows = data1.recordSet().count();
+            }
             r.rows = data1.recordSet().count();
             QString script = toolSql(data1.recordSourceStatement()) + QStringLiteral(";\n");
             if (strip) {

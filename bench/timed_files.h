@@ -1,8 +1,10 @@
 #pragma once
 
 // The real disk behind the player, keeping the time its lookups and copies take, so that an
-// operation's time can be split into file work and the rest.
+// operation's time can be split into file work and the rest, and writing down its copies and
+// removals when the SQLite calls are written down (sqlite_calls.h).
 
+#include "bench/sqlite_calls.h"
 #include "components/files.h"
 #include "components/real/disk_files.h"
 
@@ -32,12 +34,16 @@ public:
     bool copyOver(const QString& from, const QString& to) override {
         QElapsedTimer timer;
         timer.start();
+        noteFileEvent({FileEvent::Kind::Copy, from, to, {}});
         const bool copied = disk_.copyOver(from, to);
         totals_.copyNs += timer.nsecsElapsed();
         ++totals_.copies;
         return copied;
     }
-    bool remove(const QString& path) override { return disk_.remove(path); }
+    bool remove(const QString& path) override {
+        noteFileEvent({FileEvent::Kind::Remove, path, {}, {}});
+        return disk_.remove(path);
+    }
     bool isWritableFolder(const QString& folder) const override {
         return disk_.isWritableFolder(folder);
     }
