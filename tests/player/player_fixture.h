@@ -13,6 +13,13 @@
 
 namespace vandrelo::testing {
 
+inline const QString kConfigTitle = QStringLiteral("Sorvanta: Configurazione");
+
+// A settings file of these records, each ended by CR LF as the player writes them.
+inline QByteArray lines(const QStringList& records) {
+    return (records.join(QStringLiteral("\r\n")) + "\r\n").toUtf8();
+}
+
 inline QString templatePath() {
     return QStringLiteral(VANDRELO_TEST_TEMPLATE);
 }

@@ -10,11 +10,8 @@ namespace {
 using testing::PlayerFixture;
 using testing::TempFolder;
 
-const QString kConfigTitle = QStringLiteral("Sorvanta: Configurazione");
-
-QByteArray lines(const QStringList& records) {
-    return (records.join(QStringLiteral("\r\n")) + "\r\n").toUtf8();
-}
+using testing::kConfigTitle;
+using testing::lines;
 
 class Startup : public PlayerFixture {
 protected:
