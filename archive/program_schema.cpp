@@ -124,12 +124,13 @@ void makeProgramSchema(SqliteDb& db, const QList<SchemaEntry>& program, const QS
     const bool rebuild = songs->sql != programSongs->sql;
     QList<SchemaEntry> kept;  // what the copy has of the program's already
     for (const SchemaEntry& entry : own) {
-        if (entry.type == QStringLiteral("view") || entry.type == QStringLiteral("trigger")) {
-            db.exec(QStringLiteral("DROP %1 %2").arg(entry.type.toUpper(), quoted(entry.name)));
-        } else if (entry.type == QStringLiteral("index")) {
+        if (entry.type == QStringLiteral("view") || entry.type == QStringLiteral("trigger") ||
+            entry.type == QStringLiteral("index")) {
+            // An object the program made stays as it is (an archive the programs saved holds
+            // them all): making them again would rewrite the schema on every open.
             const SchemaEntry* same = find(program, entry.type, entry.name);
             if (rebuild || same == nullptr || same->sql != entry.sql) {
-                db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(entry.name)));
+                db.exec(QStringLiteral("DROP %1 %2").arg(entry.type.toUpper(), quoted(entry.name)));
             } else {
                 kept << entry;
             }

@@ -13,8 +13,8 @@ namespace vandrelo {
 //   working copy is never in the write-ahead-log mode.
 // - The copy must pass the engine's quick check and hold table Songs.
 // - The views, triggers and indexes are the program's, not data: whatever the archive holds is
-//   dropped from the copy and the template's are made in their place, so that a list the program
-//   runs always runs the program's SQL. A table Songs not made by the program (an archive made by
+//   dropped from the copy (but for those word for word the template's) and the template's are
+//   made in their place, so that a list the program runs always runs the program's SQL. A table Songs not made by the program (an archive made by
 //   hand) is rebuilt as the template's, with the rows and fields it has.
 //
 // Throws ArchiveError with the message for the user.

@@ -90,7 +90,8 @@ QStringList programObjects(const QString& path) {
     SqliteStatement query = db.prepare(
         {QStringLiteral(
              "SELECT type || ' ' || name || ': ' || sql FROM sqlite_master WHERE type IN "
-             "('view', 'trigger', 'index') AND sql IS NOT NULL ORDER BY type, name"),
+             "('view', 'trigger', 'index') AND sql IS NOT NULL OR name = 'Songs' ORDER BY type, "
+             "name"),
          {}});
     QStringList objects;
     while (query.step()) {
@@ -127,8 +128,8 @@ TEST_P(DamagedArchives, AreRefusedOrOpenedWholeAndTheUsersFolderStaysAsItWas) {
         EXPECT_EQ(list.recordSet().value(0, list.recordSet().fieldIndex(QStringLiteral("Titoli"))),
                   QVariant(GetParam().firstTitle));
         EXPECT_EQ(testing::integrityOf(copy.path()), QStringLiteral("ok"));
-        // The working copy keeps its journal only while it is written, and its views,
-        // triggers and indexes are the program's.
+        // The working copy keeps its journal only while it is written, and its table Songs,
+        // views, triggers and indexes are the program's.
         SqliteDb db(copy.path(), SqliteDb::Mode::ReadOnly);
         SqliteStatement mode = db.prepare({QStringLiteral("PRAGMA journal_mode"), {}});
         ASSERT_TRUE(mode.step());
@@ -198,6 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
                                               "UPDATE Songs SET Note = Note || 'x'; END"));
                        exec(a, QStringLiteral("CREATE INDEX Lento ON Songs (length(Note))"));
                        exec(a, QStringLiteral("DROP VIEW Scaletta1"));
+                       return Holder();
+                   },
+                   {}},
+        DamageCase{"keys_of_the_earlier_template",
+                   [](const QString& a) {
+                       // Archives written before the sort keys lost their declared type.
+                       SqliteDb db(a);
+                       db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+                       db.exec(QStringLiteral(
+                           "UPDATE sqlite_master SET sql = replace(replace(sql, "
+                           "'Fold GENERATED', 'Fold TEXT GENERATED'), 'Key  GENERATED', "
+                           "'Key  TEXT GENERATED') WHERE name = 'Songs'"));
                        return Holder();
                    },
                    {}},
