@@ -2,11 +2,13 @@
 #include "common/ui/quit_on_terminate.h"
 #include "components/real/disk_files.h"
 #include "components/real/system_clock.h"
+#include "components/real/taglib_tag_reader.h"
 #include "components/ui/desktop_launcher.h"
 #include "components/ui/qt_user_dialogs.h"
 #include "editor/editing/editor.h"
 #include "editor/editing/program_info.h"
 #include "editor/editing/ui/frm_archivio.h"
+#include "editor/import/ui/import_window_opener.h"
 #include "settings/settings_file.h"
 
 #include <QApplication>
@@ -34,6 +36,10 @@ int main(int argc, char* argv[]) {
     vandrelo::FrmArchivio window;
     vandrelo::Editor editor({clock, files, dialogs, launcher}, folders, settingsFile, window);
     window.attach(editor);
+    vandrelo::TaglibTagReader tags;
+    vandrelo::ImportWindowOpener importWindows(editor, tags, &window);
+    QObject::connect(&window, &vandrelo::FrmArchivio::importWindowRequested, &importWindows,
+                     &vandrelo::ImportWindowOpener::open);
     if (editor.load() == vandrelo::Editor::Start::Ended || vandrelo::terminateRequested()) {
         return 0;  // said why, or ended while a start-up message was open
     }

@@ -11,6 +11,7 @@
 #include "editor/editing/box_numbers.h"
 #include "editor/editing/editor_state.h"
 #include "editor/editing/program_info.h"
+#include "editor/editing/song_boxes.h"
 
 namespace vandrelo {
 
@@ -32,42 +33,6 @@ const ColumnRule kColumns[] = {
     {song_field::kBpm, true, 400},      {song_field::kGroove1, true, 2400},
     {song_field::kGroove2, true, 1200}, {song_field::kLoop, true, 420},
     {song_field::kNote, true, 800},     {song_field::kTemp, false, 0},
-};
-
-// Blanks at both ends go, and nothing else: tabs and other white space belong to the text.
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' ')) {
-        ++begin;
-    }
-    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
-
-// The blank test of a box as typed; a box of blanks only counts as blank too, since what it
-// would write, trimmed, is the empty text: never a title nor any other text of a song.
-bool isBlankEntry(const QString& box) {
-    return isBlank(box) || isBlank(trimBlanks(box));
-}
-
-// A text field as written: a blank box is stored as a single blank, never empty.
-QString textOrBlank(const QString& box) {
-    return isBlankEntry(box) ? QStringLiteral(" ") : trimBlanks(box);
-}
-
-// The boxes filled from the fields of a row, in the order of the row change.
-struct BoxField {
-    EditBox box;
-    const QString& field;
-};
-const BoxField kBoxFields[] = {
-    {EditBox::Autore, song_field::kAutore},   {EditBox::Pag, song_field::kPagina},
-    {EditBox::Capot, song_field::kCapotasto}, {EditBox::Note, song_field::kNote},
-    {EditBox::Groove1, song_field::kGroove1}, {EditBox::Groove2, song_field::kGroove2},
-    {EditBox::Bpm, song_field::kBpm},
 };
 
 }  // namespace
@@ -207,9 +172,8 @@ void SongEditing::rowColChange() {
     } else {
         setBox(EditBox::Titolo, QStringLiteral(" "));
     }
-    for (const BoxField& pair : kBoxFields) {
-        const QString text = valueText(stored(pair.field), locale_);
-        setBox(pair.box, isBlank(text) ? QStringLiteral(" ") : text);
+    for (const BoxField& pair : rowBoxFields()) {
+        setBox(pair.box, shownValue(stored(pair.field), locale_));
     }
     const QVariant loop = stored(song_field::kLoop);
     setLoop(loop.isNull() || loop.toDouble() != 0.0);
@@ -259,23 +223,7 @@ bool SongEditing::validatePending() {
 // --- confirm ---
 
 void SongEditing::writeFields() {
-    RecordSet& set = datSongs_.recordSet();
-    const QString& title = boxText(EditBox::Titolo);
-    if (isBlankEntry(title)) {
-        dialogs_.beep();  // and the title is not written; the rest of the song is
-    } else {
-        set.setField(song_field::kTitoli, trimBlanks(title));
-    }
-    set.setField(song_field::kAutore, textOrBlank(boxText(EditBox::Autore)));
-    const QString& page = boxText(EditBox::Pag);
-    set.setField(song_field::kPagina, isBlankEntry(page) ? 0.0 : boxNumber(page, locale_));
-    set.setField(song_field::kCapotasto, textOrBlank(boxText(EditBox::Capot)));
-    set.setField(song_field::kNote, textOrBlank(boxText(EditBox::Note)));
-    set.setField(song_field::kGroove1, textOrBlank(boxText(EditBox::Groove1)));
-    set.setField(song_field::kGroove2, textOrBlank(boxText(EditBox::Groove2)));
-    const QString& tempo = boxText(EditBox::Bpm);
-    set.setField(song_field::kBpm, isBlankEntry(tempo) ? 0.0 : leadingNumber(tempo));
-    set.setField(song_field::kLoop, loop_ ? 1 : 0);
+    writeSongBoxes(datSongs_.recordSet(), boxes_, loop_, locale_, dialogs_);
 }
 
 void SongEditing::refreshAndFind(const QString& title) {

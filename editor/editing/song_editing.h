@@ -86,6 +86,10 @@ public:
     // Esci and the menu entry "Esci": the question, then the end of the program.
     void esci();
 
+    // Refreshes DatSongs (the current row becomes the first), recounts, and moves to the first
+    // title at or after `title`; also how the import puts the list back after a merge.
+    void refreshAndFind(const QString& title);
+
 private:
     void elimina(bool fromButton);
     // A box set by a procedure; a change of Groove 1 ticks Loop, as any change of it does.
@@ -96,9 +100,6 @@ private:
     bool validateNumber(EditBox box);
     // Writes the boxes into the row being edited or added. Throws ArchiveError.
     void writeFields();
-    // Refreshes DatSongs (the current row becomes the first), recounts, and moves to the first
-    // title at or after `title`.
-    void refreshAndFind(const QString& title);
     void tell(const QString& message);
     void watchRecordSet();
 

@@ -1,0 +1,352 @@
+#include "editor/import/ui/frm_importa.h"
+
+#include "archive/ui/record_set_model.h"
+#include "common/ui/clickable_label.h"
+#include "common/ui/twips.h"
+#include "editor/editing/editor.h"
+#include "editor/import/archive_import.h"
+#include "editor/import/ui/frm_par_mp3.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vandrelo {
+
+namespace {
+
+const char* const kBoxNames[kEditBoxCount] = {"txtTitolo", "txtAutore",  "txtPag",     "txtCapot",
+                                              "txtBpm",    "txtGroove1", "txtGroove2", "txtNote"};
+
+// How often a long command lets the window paint: often enough to look live, seldom enough that
+// painting takes little of the command's time.
+constexpr qint64 kPaintIntervalMs = 15;
+
+}  // namespace
+
+FrmImporta::FrmImporta(Editor& editor, TagReader& tags, QWidget* parent)
+    : QWidget(parent), editor_(editor), tags_(tags) {
+    setObjectName(QStringLiteral("FrmImporta"));
+    setWindowTitle(QStringLiteral("Importa Archivi Brimolta"));
+    // Fixed single border, without minimise and maximise buttons.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    createControls();
+    import_ = std::make_unique<ArchiveImport>(editor, tags, *this);
+    model_ = new RecordSetModel(import_->datImport(), this);
+    grid()->setModel(model_);
+    connectGrid();
+    connectBoxes();
+    connectCommands();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow* window) { focusWindowChanged(window); });
+}
+
+FrmImporta::~FrmImporta() {
+    // The controls may still raise events while they go; none reaches the procedures.
+    QObject::disconnect(model_, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+    import_.reset();
+}
+
+bool FrmImporta::load() {
+    return import_->load();
+}
+
+FrmParMp3* FrmImporta::optionsWindow() const {
+    return options_;
+}
+
+QLineEdit* FrmImporta::box(EditBox which) const {
+    return findChild<QLineEdit*>(QString::fromLatin1(kBoxNames[static_cast<int>(which)]));
+}
+
+QTableView* FrmImporta::grid() const {
+    return findChild<QTableView*>(QStringLiteral("DBGImport"));
+}
+
+void FrmImporta::onClick(const QString& button, std::function<void()> procedure) {
+    connect(findChild<QPushButton*>(button), &QPushButton::clicked, this,
+            [this, procedure = std::move(procedure)] {
+                if (!busy_ && import_->validatePending()) {
+                    procedure();
+                }
+            });
+}
+
+void FrmImporta::connectCommands() {
+    ArchiveImport& import = *import_;
+    onClick(QStringLiteral("Importa"), [&import] { import.importa(); });
+    onClick(QStringLiteral("TitAut"), [&import] { import.titAut(); });
+    onClick(QStringLiteral("CmdDel"), [&import] { import.cmdDel(); });
+    onClick(QStringLiteral("cmdConferma"), [&import] { import.cmdConferma(); });
+    onClick(QStringLiteral("Unisci"), [&import] { import.unisci(); });
+    onClick(QStringLiteral("Esci"), [this] { close(); });
+    connect(findChild<QCheckBox*>(QStringLiteral("doppioni")), &QCheckBox::clicked, this,
+            [&import](bool checked) { import.doppioniClicked(checked); });
+    auto* picture = findChild<ClickableLabel*>(QStringLiteral("PictImport"));
+    connect(picture, &ClickableLabel::clicked, this, [this, &import] {
+        if (!busy_ && import.validatePending()) {
+            import.pictImport();
+        }
+    });
+    picture->installEventFilter(this);
+}
+
+void FrmImporta::connectBoxes() {
+    ArchiveImport& import = *import_;
+    for (int i = 0; i < kEditBoxCount; ++i) {
+        const auto which = static_cast<EditBox>(i);
+        QLineEdit* edit = box(which);
+        connect(edit, &QLineEdit::textEdited, this,
+                [&import, which](const QString& text) { import.boxEdited(which, text); });
+        if (which == EditBox::Pag || which == EditBox::Bpm) {
+            edit->installEventFilter(this);
+        }
+    }
+    connect(findChild<QCheckBox*>(QStringLiteral("chkLoop")), &QCheckBox::clicked, this,
+            [&import](bool checked) { import.loopClicked(checked); });
+}
+
+void FrmImporta::connectGrid() {
+    QTableView* list = grid();
+    // The list's moves (a search, a refresh, a confirmation) move the grid's current row.
+    connect(model_, &RecordSetModel::currentRowChanged, this, [this, list](int row) {
+        followingList_ = true;
+        if (row >= 0) {
+            list->selectRow(row);
+        } else {
+            list->clearSelection();
+        }
+        followingList_ = false;
+    });
+    // The user moving through the grid moves the list's current row.
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!followingList_ && current.isValid()) {
+                    import_->gridMoved(current.row());
+                }
+            });
+    connect(list, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && !import_->datImport().recordSet().hasCurrentRow()) {
+            import_->gridMoved(index.row());
+        }
+    });
+    // A refreshed list starts the grid's columns afresh: the table's layout is laid again.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(columns_); });
+}
+
+// --- events ---
+
+void FrmImporta::focusWindowChanged(QWindow* window) {
+    if (window == nullptr || import_ == nullptr) {
+        return;  // another program has the focus for now
+    }
+    // The activation event: at the first showing and when the user comes back from another window
+    // of the editor, not from a message box or a dialog this window opened.
+    if (window == windowHandle() && !busy_ && (!activatedOnce_ || lastFocusWasForm_)) {
+        activatedOnce_ = true;
+        import_->activate();
+    }
+    lastFocusWasForm_ = false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window) {
+            lastFocusWasForm_ = qobject_cast<QDialog*>(top) == nullptr;
+        }
+    }
+}
+
+bool FrmImporta::pictImportEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!busy_ && ArchiveImport::acceptsDrag(drag->mimeData()->hasUrls())) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (busy_ || !drop->mimeData()->hasUrls()) {
+                drop->ignore();
+                return true;
+            }
+            QStringList paths;
+            for (const QUrl& url : drop->mimeData()->urls()) {
+                if (url.isLocalFile()) {
+                    paths << url.toLocalFile();
+                }
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            import_->drop(paths);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool FrmImporta::eventFilter(QObject* watched, QEvent* event) {
+    if (import_ == nullptr) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched->objectName() == QStringLiteral("PictImport")) {
+        return pictImportEvent(event) || QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut && !restoringFocus_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Another window, a menu or a message box taking the focus leaves the box in place.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            import_->numericBoxLeft(watched == box(EditBox::Pag) ? EditBox::Pag : EditBox::Bpm);
+            // Not within the focus change itself: a message box there would cut it in half.
+            QTimer::singleShot(0, this, [this] {
+                if (import_ != nullptr) {
+                    import_->validatePending();
+                }
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmImporta::closeEvent(QCloseEvent* event) {
+    // A merge or a drop runs to its end first.
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    if (options_ != nullptr) {
+        options_->close();
+    }
+    event->accept();
+}
+
+// --- ImportView ---
+
+void FrmImporta::setSongCountCaption(const QString& caption) {
+    findChild<QLabel*>(QStringLiteral("LblBrani"))->setText(caption);
+}
+
+void FrmImporta::setFileCaption(const QString& caption) {
+    findChild<QLabel*>(QStringLiteral("LblFile"))->setText(caption);
+}
+
+void FrmImporta::applyColumns(const QList<GridColumn>& columns) {
+    columns_ = columns;
+    if (model_ == nullptr) {
+        return;
+    }
+    QTableView* list = grid();
+    for (const GridColumn& column : columns) {
+        const int index = model_->columnOf(column.field);
+        if (index < 0) {
+            continue;
+        }
+        list->setColumnHidden(index, !column.visible);
+        if (column.visible && column.widthTwips.has_value()) {
+            // A heading cut off reads as another word: never narrower than it.
+            list->setColumnWidth(index, std::max(twips(*column.widthTwips),
+                                                 list->horizontalHeader()->sectionSizeHint(index)));
+        }
+    }
+}
+
+void FrmImporta::focusGrid() {
+    grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmImporta::showBox(EditBox which, const QString& text) {
+    box(which)->setText(text);
+}
+
+void FrmImporta::showLoop(bool ticked) {
+    auto* loop = findChild<QCheckBox*>(QStringLiteral("chkLoop"));
+    const QSignalBlocker block(loop);
+    loop->setChecked(ticked);
+}
+
+void FrmImporta::focusBox(EditBox which) {
+    restoringFocus_ = true;
+    box(which)->setFocus(Qt::OtherFocusReason);
+    restoringFocus_ = false;
+}
+
+void FrmImporta::selectBoxText(EditBox which) {
+    box(which)->selectAll();
+}
+
+void FrmImporta::showMp3Options() {
+    if (options_ == nullptr) {
+        options_ = new FrmParMp3(editor_.state(), this);
+    }
+    options_->show();
+    options_->raise();
+    options_->activateWindow();
+}
+
+void FrmImporta::setBusy(bool busy) {
+    busy_ = busy;
+    if (busy) {
+        setCursor(Qt::WaitCursor);
+        sincePaint_.start();
+    } else {
+        unsetCursor();
+    }
+}
+
+void FrmImporta::setProgressMaximum(int maximum) {
+    auto* progress = findChild<QProgressBar*>(QStringLiteral("PrgBar"));
+    progress->setRange(0, std::max(1, maximum));
+    progress->setValue(0);
+}
+
+void FrmImporta::setProgressValue(int value) {
+    findChild<QProgressBar*>(QStringLiteral("PrgBar"))->setValue(value);
+}
+
+void FrmImporta::stepDone() {
+    if (sincePaint_.isValid() && sincePaint_.elapsed() < kPaintIntervalMs) {
+        return;
+    }
+    // Painting and the other posted events of the windows; what the user does meanwhile waits
+    // until the command has ended, as the command runs to its end before anything else.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sincePaint_.start();
+}
+
+void FrmImporta::bringToFront() {
+    repaint();
+    show();
+    raise();
+    activateWindow();
+    grid()->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace vandrelo
