@@ -9,6 +9,7 @@
 #include "editor/editing/program_info.h"
 #include "editor/editing/ui/frm_archivio.h"
 #include "editor/import/ui/import_window_opener.h"
+#include "editor/setlists/ui/frm_scalette.h"
 #include "settings/settings_file.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ int main(int argc, char* argv[]) {
     vandrelo::ImportWindowOpener importWindows(editor, tags, &window);
     QObject::connect(&window, &vandrelo::FrmArchivio::importWindowRequested, &importWindows,
                      &vandrelo::ImportWindowOpener::open);
+    vandrelo::SetlistWindowOpener setlistWindows(editor, &window);
+    QObject::connect(&window, &vandrelo::FrmArchivio::setlistEditorRequested, &setlistWindows,
+                     &vandrelo::SetlistWindowOpener::open);
     if (editor.load() == vandrelo::Editor::Start::Ended || vandrelo::terminateRequested()) {
         return 0;  // said why, or ended while a start-up message was open
     }
