@@ -114,8 +114,9 @@ protected:
         datSongs.refresh();
         editing().showSongCount();
         editor().state().archiveFile = root.file(QStringLiteral("serata.vdr"));
-        setlists =
+        ownSetlists =
             std::make_unique<SetlistEditor>(editor().state(), dialogs, setlistView, workingCopy());
+        setlists = ownSetlists.get();
     }
 
     // The setlist window opened and shown.
@@ -203,7 +204,9 @@ protected:
     }
 
     FakeSetlistView setlistView;
-    std::unique_ptr<SetlistEditor> setlists;
+    std::unique_ptr<SetlistEditor> ownSetlists;
+    // The procedures the test drives: its own, or those of a window.
+    SetlistEditor* setlists = nullptr;
 };
 
 }  // namespace vandrelo::testing

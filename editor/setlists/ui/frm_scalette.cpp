@@ -150,7 +150,11 @@ bool FrmScalette::eventFilter(QObject* watched, QEvent* event) {
         // Tab and Shift+Tab move between the controls, as in any window; they are no key press
         // of the window's.
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
-            setlists_->keyDown(virtualKeyCode(*key));
+            const int code = virtualKeyCode(*key);
+            setlists_->keyDown(code);
+            // A letter or a digit is the window's alone: the list of setlists would otherwise
+            // take it as a search of its own and choose another setlist.
+            return code != 0;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -39,6 +39,8 @@ DataGrid* captionedGrid(QWidget* parent, const QString& name, const QString& cap
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control, as from the design's grids, not to the next cell.
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->verticalHeader()->setFixedWidth(14);
     grid->horizontalHeader()->setDefaultSectionSize(twips(900));
