@@ -18,7 +18,8 @@ start_display() {
     exec 3> "$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do
+    # Generous waits: on a busy machine the server can take many seconds to come up.
+    for _ in $(seq 600); do
         [ -s "$work/display" ] && break
         sleep 0.1
     done
@@ -27,10 +28,15 @@ start_display() {
     [ -n "$number" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$number"
     # The number is announced as the server starts; wait until it takes connections.
-    for _ in $(seq 100); do
-        xdotool getdisplaygeometry > /dev/null 2>&1 && break
+    local ready=
+    for _ in $(seq 600); do
+        if xdotool getdisplaygeometry > /dev/null 2>&1; then
+            ready=yes
+            break
+        fi
         sleep 0.1
     done
+    [ -n "$ready" ] || { echo "Xvfb on $DISPLAY took no connection in 60 s"; cat "$work/xvfb.log"; exit 1; }
     export XDG_CONFIG_HOME=$work/config
     export XDG_DATA_HOME=$work/data
     export XDG_RUNTIME_DIR=$work/runtime
