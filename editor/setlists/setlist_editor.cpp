@@ -35,9 +35,6 @@ const QString kNotWritable =
 QString setlistQuery(int setlist) {
     return QStringLiteral("ScaBre%1").arg(setlist);
 }
-QString songQuery(int setlist) {
-    return QStringLiteral("SongBreTit%1").arg(setlist);
-}
 QString fieldName(int setlist) {
     return QStringLiteral("sca%1").arg(setlist);
 }
@@ -45,6 +42,9 @@ QString fieldName(int setlist) {
 // Makes the row with this key current, else the row with this index; neither leaves the row the
 // list is on.
 void restore(RecordSet& set, std::optional<qint64> id, std::optional<int> row) {
+    if (id.has_value() && set.hasCurrentRow() && set.rowKey(set.position()) == id) {
+        return;  // on it already
+    }
     if (id.has_value()) {
         for (int r = 0; r < set.count(); ++r) {
             if (set.rowKey(r) == id) {
@@ -62,7 +62,7 @@ void restore(RecordSet& set, std::optional<qint64> id, std::optional<int> row) {
 
 SetlistEditor::SetlistEditor(EditorState& state, UserDialogs& dialogs, SetlistView& view,
                              QString workingCopy)
-    : state_(state), dialogs_(dialogs), view_(view), workingCopy_(std::move(workingCopy)) {}
+    : state_(state), dialogs_(dialogs), view_(view), lists_(std::move(workingCopy)) {}
 
 void SetlistEditor::tell(const QString& text) {
     dialogs_.message({text, editor_info::kTitle, MessageIcon::Exclamation, MessageButtons::Ok, 0});
@@ -94,8 +94,7 @@ QString SetlistEditor::filterSql(SetlistFilter filter) {
 // --- opening, activation, the refresh ---
 
 void SetlistEditor::load() {
-    dtScaletta_.setDatabase(workingCopy_);
-    dtCanzoni_.setDatabase(workingCopy_);
+    lists_.open();
     QStringList entries;
     for (int setlist = 1; setlist <= kSetlistCount; ++setlist) {
         entries << setlistQuery(setlist);
@@ -106,7 +105,7 @@ void SetlistEditor::load() {
     cmbScaletteClick(0);
     state_.newSongPending = false;
     state_.setlistField = fieldName(1);
-    dtCanzoni_.setRecordSource(songQuery(1));
+    lists_.choose(1);
     view_.hideSongColumn(kHiddenSongColumn);
 }
 
@@ -117,12 +116,12 @@ void SetlistEditor::activate() {
 
 SetlistEditor::Targets SetlistEditor::currentTargets() const {
     Targets targets;
-    const RecordSet& songs = dtCanzoni_.recordSet();
+    const RecordSet& songs = dtCanzoni().recordSet();
     if (songs.hasCurrentRow()) {
         targets.songId = songs.rowKey(songs.position());
         targets.songRow = songs.position();
     }
-    const RecordSet& setlist = dtScaletta_.recordSet();
+    const RecordSet& setlist = dtScaletta().recordSet();
     if (setlist.hasCurrentRow()) {
         targets.setlistId = setlist.rowKey(setlist.position());
         targets.setlistRow = setlist.position();
@@ -134,46 +133,21 @@ void SetlistEditor::aggiornaDBGScal() {
     aggiornaDBGScal(currentTargets());
 }
 
-void SetlistEditor::refreshLists() {
-    const FileIdentity file = fileIdentity(workingCopy_);
-    if (!(file == listsFile_)) {
-        // The lists still hold the file they were read from: a working copy replaced since is
-        // another file, read only once they let the old one go.
-        for (Connection* list : {&dtCanzoni_, &dtScaletta_}) {
-            list->setDatabase({});
-            try {
-                list->refresh();
-            } catch (const ArchiveError&) {
-                // without a file the list is just empty
-            }
-            list->setDatabase(workingCopy_);
-        }
-        listsFile_ = file;
-    }
-    for (Connection* list : {&dtCanzoni_, &dtScaletta_}) {
-        try {
-            list->refresh();
-        } catch (const ArchiveError&) {
-            // skipped, as every step of the refresh that fails
-        }
-    }
-}
-
 void SetlistEditor::aggiornaDBGScal(const Targets& targets) {
-    refreshLists();
+    lists_.refresh();
     view_.setSetlistColumnWidth(song_field::kBpm, 400);
     view_.setSetlistColumnWidth(song_field::kTitoli, 1800);
     view_.setSetlistGridCaption(QStringLiteral("Scaletta: ") +
-                                signedNumberText(dtScaletta_.recordSet().count()));
+                                signedNumberText(dtScaletta().recordSet().count()));
     view_.setSongGridCaption(QStringLiteral("Canzoni: ") +
-                             signedNumberText(dtCanzoni_.recordSet().count()));
+                             signedNumberText(dtCanzoni().recordSet().count()));
     view_.setTotalCaption(QStringLiteral("Canzoni totali: ") + state_.songCount);
-    restore(dtCanzoni_.recordSet(), targets.songId, targets.songRow);
-    restore(dtScaletta_.recordSet(), targets.setlistId, targets.setlistRow);
+    restore(dtCanzoni().recordSet(), targets.songId, targets.songRow);
+    restore(dtScaletta().recordSet(), targets.setlistId, targets.setlistRow);
 }
 
 bool SetlistEditor::listsShowWorkingCopy() {
-    if (fileIdentity(workingCopy_) == listsFile_) {
+    if (lists_.showWorkingCopy()) {
         return true;
     }
     aggiornaDBGScal();
@@ -188,16 +162,15 @@ void SetlistEditor::cmbScaletteClick(int index) {
         return;
     }
     chosen_ = index + 1;
-    dtScaletta_.setRecordSource(setlistQuery(chosen_));
     state_.setlistField = fieldName(chosen_);
-    dtCanzoni_.setRecordSource(songQuery(chosen_));
+    lists_.choose(chosen_);
     aggiornaDBGScal();
 }
 
 // --- the commands ---
 
 std::optional<QList<SetlistRow>> SetlistEditor::setlistRows() {
-    const RecordSet& set = dtScaletta_.recordSet();
+    const RecordSet& set = dtScaletta().recordSet();
     const int column = set.fieldIndex(positionField());
     QList<SetlistRow> rows;
     for (int r = 0; r < set.count(); ++r) {
@@ -212,7 +185,7 @@ std::optional<QList<SetlistRow>> SetlistEditor::setlistRows() {
 }
 
 std::optional<qint64> SetlistEditor::currentSong() {
-    const RecordSet& songs = dtCanzoni_.recordSet();
+    const RecordSet& songs = dtCanzoni().recordSet();
     if (!songs.hasCurrentRow()) {
         dialogs_.message(
             {kChooseSong, editor_info::kTitle, MessageIcon::None, MessageButtons::Ok, 0});
@@ -230,9 +203,13 @@ void SetlistEditor::apply(const SetlistPlan& plan) {
     targets.setlistId = plan.currentId;
     targets.setlistRow = plan.currentRow;
     try {
-        writePositions(workingCopy_, positionField(), plan.changes);
+        if (lists_.write(positionField(), plan.changes)) {
+            view_.songRowsChanged();
+        }
     } catch (const ArchiveError& error) {
         tell(kNotWritten.arg(error.message()));
+        // The lists show the file as it is, which the command left as it was.
+        aggiornaDBGScal();
         return;
     }
     aggiornaDBGScal(targets);
@@ -255,7 +232,7 @@ void SetlistEditor::cmdIns2() {
     if (positionField().isEmpty() || !listsShowWorkingCopy()) {
         return;
     }
-    const RecordSet& setlist = dtScaletta_.recordSet();
+    const RecordSet& setlist = dtScaletta().recordSet();
     if (setlist.atEnd() && setlist.atBeginning()) {
         dialogs_.message(
             {kUseAggiungi, editor_info::kTitle, MessageIcon::None, MessageButtons::Ok, 0});
@@ -275,7 +252,7 @@ void SetlistEditor::cmdIns2() {
 }
 
 void SetlistEditor::cmdCanc() {
-    const RecordSet& setlist = dtScaletta_.recordSet();
+    const RecordSet& setlist = dtScaletta().recordSet();
     if (positionField().isEmpty() || !setlist.hasCurrentRow() || !listsShowWorkingCopy()) {
         return;
     }
@@ -294,7 +271,7 @@ void SetlistEditor::cmdCanc() {
 }
 
 void SetlistEditor::move(int direction) {
-    const RecordSet& setlist = dtScaletta_.recordSet();
+    const RecordSet& setlist = dtScaletta().recordSet();
     if (positionField().isEmpty() || !setlist.hasCurrentRow()) {
         return;
     }
@@ -312,7 +289,7 @@ void SetlistEditor::move(int direction) {
 }
 
 void SetlistEditor::cmdRicalc() {
-    if (positionField().isEmpty() || dtScaletta_.recordSet().count() == 0 ||
+    if (positionField().isEmpty() || dtScaletta().recordSet().count() == 0 ||
         !listsShowWorkingCopy()) {
         return;
     }
@@ -322,7 +299,7 @@ void SetlistEditor::cmdRicalc() {
 }
 
 void SetlistEditor::command1() {
-    if (positionField().isEmpty() || dtScaletta_.recordSet().count() == 0 ||
+    if (positionField().isEmpty() || dtScaletta().recordSet().count() == 0 ||
         !listsShowWorkingCopy()) {
         return;
     }
@@ -352,23 +329,23 @@ void SetlistEditor::filterClicked(SetlistFilter filter) {
     if (filter != SetlistFilter::FiltTutti) {
         state_.setlistField = fieldName(chosen_);
     }
-    if (!(fileIdentity(workingCopy_) == listsFile_)) {
+    if (!lists_.showWorkingCopy()) {
         aggiornaDBGScal();  // the setlist list follows the replaced file too
     }
     try {
-        dtCanzoni_.show(Connection::openRecordSet(workingCopy_, {filterSql(filter), {}}));
+        lists_.showInSongList(Connection::openRecordSet(workingCopy(), {filterSql(filter), {}}));
     } catch (const ArchiveError& error) {
         tell(error.message());
         return;
     }
     view_.setSongGridCaption(QStringLiteral("Canzoni: ") +
-                             signedNumberText(dtCanzoni_.recordSet().count()));
+                             signedNumberText(dtCanzoni().recordSet().count()));
 }
 
 // --- keys and grids ---
 
 void SetlistEditor::keyDown(int keyCode) {
-    RecordSet& songs = dtCanzoni_.recordSet();
+    RecordSet& songs = dtCanzoni().recordSet();
     if (keyCode >= 'A' && keyCode <= 'Z') {
         try {
             // Each letter searches on its own.
@@ -389,14 +366,14 @@ void SetlistEditor::keyDown(int keyCode) {
 }
 
 void SetlistEditor::songGridMoved(int row) {
-    RecordSet& songs = dtCanzoni_.recordSet();
+    RecordSet& songs = dtCanzoni().recordSet();
     if (row >= 0 && row < songs.count() && (row != songs.position() || !songs.hasCurrentRow())) {
         songs.setPosition(row);
     }
 }
 
 void SetlistEditor::setlistGridMoved(int row) {
-    RecordSet& setlist = dtScaletta_.recordSet();
+    RecordSet& setlist = dtScaletta().recordSet();
     if (row >= 0 && row < setlist.count() &&
         (row != setlist.position() || !setlist.hasCurrentRow())) {
         setlist.setPosition(row);

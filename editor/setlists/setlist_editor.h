@@ -1,9 +1,9 @@
 #pragma once
 
 #include "archive/connection.h"
+#include "editor/setlists/setlist_lists.h"
 #include "editor/setlists/setlist_plan.h"
 #include "editor/setlists/setlist_view.h"
-#include "editor/setlists/setlist_writer.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +26,11 @@ class SetlistEditor {
 public:
     SetlistEditor(EditorState& state, UserDialogs& dialogs, SetlistView& view, QString workingCopy);
 
-    Connection& dtCanzoni() { return dtCanzoni_; }
-    Connection& dtScaletta() { return dtScaletta_; }
-    const QString& workingCopy() const { return workingCopy_; }
+    Connection& dtCanzoni() { return lists_.songs(); }
+    Connection& dtScaletta() { return lists_.setlist(); }
+    const Connection& dtCanzoni() const { return lists_.songs(); }
+    const Connection& dtScaletta() const { return lists_.setlist(); }
+    const QString& workingCopy() const { return lists_.workingCopy(); }
 
     // The window's Load event: both lists on the working copy, setlist 1 chosen, a new song
     // begun in the main window abandoned.
@@ -82,8 +84,6 @@ private:
     };
     Targets currentTargets() const;
     void aggiornaDBGScal(const Targets& targets);
-    // Reads both lists from the working copy, opening it anew when it has been replaced.
-    void refreshLists();
     // False (and the lists read anew, with a message) when the file under the lists was replaced
     // since they were read: their rows are not those of the working copy.
     bool listsShowWorkingCopy();
@@ -100,10 +100,7 @@ private:
     EditorState& state_;
     UserDialogs& dialogs_;
     SetlistView& view_;
-    QString workingCopy_;
-    Connection dtCanzoni_{QStringLiteral("DtCanzoni")};
-    Connection dtScaletta_{QStringLiteral("DtScaletta")};
-    FileIdentity listsFile_;
+    SetlistLists lists_;
     int chosen_ = 1;
     SetlistFilter filter_ = SetlistFilter::None;
 };

@@ -23,6 +23,8 @@ public:
     virtual void setSetlistGridCaption(const QString& caption) = 0;
     // The width, in twips, of the setlist grid's column showing a field.
     virtual void setSetlistColumnWidth(const QString& field, int widthTwips) = 0;
+    // The song list's rows changed in place (their positions): the grid shows them anew.
+    virtual void songRowsChanged() = 0;
     // Hides the song grid's column with this index, also in the lists it shows later.
     virtual void hideSongColumn(int index) = 0;
     // Shows a filter button as the only selected one.

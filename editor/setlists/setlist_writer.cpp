@@ -16,6 +16,23 @@ FileIdentity fileIdentity(const QString& path) {
     return {true, static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
 }
 
+std::optional<quint32> fileChangeCounter(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray header = file.read(28);
+    // The file format's write version: 1 for the rollback journal, which counts every write.
+    if (header.size() < 28 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)) ||
+        header.at(18) != 1) {
+        return std::nullopt;
+    }
+    const auto byte = [&header](int at) {
+        return static_cast<quint32>(static_cast<quint8>(header.at(at)));
+    };
+    return byte(24) << 24 | byte(25) << 16 | byte(26) << 8 | byte(27);
+}
+
 void writePositions(const QString& archive, const QString& field,
                     const QList<PositionChange>& changes) {
     if (changes.isEmpty()) {

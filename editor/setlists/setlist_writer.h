@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vandrelo {
 
 // The identity of a file on its disk. A file replaced under its name (the working copy, when the
@@ -17,6 +19,10 @@ struct FileIdentity {
 };
 
 FileIdentity fileIdentity(const QString& path);
+
+// The engine's count of the write transactions a database file has seen, from its header; nothing
+// when the file does not keep it (not a database, or in the write-ahead-log mode, where it stays).
+std::optional<quint32> fileChangeCounter(const QString& path);
 
 // Writes the positions a setlist command gives, in one transaction on a connection of its own to
 // the archive: all of them or, when one fails, none. `field` is the position field ("Sca1" …

@@ -33,6 +33,7 @@ public:
     void setSetlistColumnWidth(const QString& field, int widthTwips) override {
         widths[field] = widthTwips;
     }
+    void songRowsChanged() override { ++songRowChanges; }
     void hideSongColumn(int index) override {
         hidden.insert(index);
         ++hides;
@@ -47,6 +48,7 @@ public:
     QString songCaption;
     QString setlistCaption;
     QMap<QString, int> widths;
+    int songRowChanges = 0;
     QSet<int> hidden;
     int hides = 0;
     SetlistFilter filter = SetlistFilter::None;

@@ -189,6 +189,33 @@ TEST_F(SetlistLists, ActivationHidesTheThirdColumnAgainAndRefreshes) {
     EXPECT_EQ(shownSongs(), kAllTitles);  // the filter ended
 }
 
+TEST_F(SetlistLists, TheSongListShowsTheNewPositionsWithoutReadingEverySongAgain) {
+    open();
+    const RecordSet* read = &setlists->dtCanzoni().recordSet();
+    add(QStringLiteral("Caruso"));
+    add(QStringLiteral("Azzurro"));
+    EXPECT_EQ(&setlists->dtCanzoni().recordSet(), read);
+    EXPECT_EQ(setlistView.songRowChanges, 2);
+    const RecordSet& songs = setlists->dtCanzoni().recordSet();
+    const auto position = [&songs](const QString& title) {
+        return songs.value(titlesOf(songs).indexOf(title),
+                           songs.fieldIndex(QStringLiteral("Sca1")));
+    };
+    EXPECT_EQ(position(QStringLiteral("Caruso")), 1);
+    EXPECT_EQ(position(QStringLiteral("Azzurro")), 2);
+    EXPECT_EQ(currentSong(), QStringLiteral("Azzurro"));
+    // A song added by another window: the list is read again.
+    {
+        SqliteDb db(workingCopy());
+        db.exec(QStringLiteral("INSERT INTO Songs (Titoli) VALUES ('Zingara')"));
+    }
+    setlists->refre();
+    EXPECT_NE(&setlists->dtCanzoni().recordSet(), read);
+    EXPECT_EQ(shownSongs().size(), kSongs.size() + 1);
+    EXPECT_EQ(currentSong(), QStringLiteral("Azzurro"));
+    EXPECT_EQ(player(), (QStringList{"Caruso", "Azzurro"}));
+}
+
 TEST_F(SetlistLists, EsciClosesTheWindowWithoutAQuestion) {
     open();
     setlists->esci();
@@ -235,6 +262,12 @@ TEST_F(SetlistLists, AFailedWriteLeavesTheWholeSetlistAsItWas) {
          [&] {
              dialogs.answerNext(MessageAnswer::Yes);
              setlists->command1();
+         }},
+        // A filter shown: the positions go through a connection of the command's own.
+        {"Ricalcola beside a filter",
+         [&] {
+             setlists->filterClicked(SetlistFilter::FiltTutti);
+             setlists->cmdRicalc();
          }},
     };
     for (const auto& c : commands) {

@@ -222,6 +222,10 @@ void FrmScalette::setSetlistColumnWidth(const QString& field, int widthTwips) {
         column, std::max(twips(widthTwips), grid->horizontalHeader()->sectionSizeHint(column)));
 }
 
+void FrmScalette::songRowsChanged() {
+    songGrid()->viewport()->update();
+}
+
 void FrmScalette::hideSongColumn(int index) {
     hiddenSongColumns_.insert(index);
     applySongColumns();

@@ -47,6 +47,7 @@ public:
     void setSongGridCaption(const QString& caption) override;
     void setSetlistGridCaption(const QString& caption) override;
     void setSetlistColumnWidth(const QString& field, int widthTwips) override;
+    void songRowsChanged() override;
     void hideSongColumn(int index) override;
     void showFilterSelection(SetlistFilter filter) override;
     void focusSongGrid() override;
