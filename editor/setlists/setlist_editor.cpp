@@ -199,20 +199,22 @@ std::optional<qint64> SetlistEditor::currentSong() {
 }
 
 void SetlistEditor::apply(const SetlistPlan& plan) {
-    Targets targets = currentTargets();
-    targets.setlistId = plan.currentId;
-    targets.setlistRow = plan.currentRow;
+    const Targets before = currentTargets();
+    Targets after = before;
+    after.setlistId = plan.currentId;
+    after.setlistRow = plan.currentRow;
     try {
         if (lists_.write(positionField(), plan.changes)) {
             view_.songRowsChanged();
         }
     } catch (const ArchiveError& error) {
         tell(kNotWritten.arg(error.message()));
-        // The lists show the file as it is, which the command left as it was.
-        aggiornaDBGScal();
+        // The lists show the file as it is, which the command left as it was, on the rows they
+        // were on.
+        aggiornaDBGScal(before);
         return;
     }
-    aggiornaDBGScal(targets);
+    aggiornaDBGScal(after);
 }
 
 void SetlistEditor::cmdIns() {

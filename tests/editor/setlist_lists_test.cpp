@@ -284,6 +284,11 @@ TEST_F(SetlistLists, AFailedWriteLeavesTheWholeSetlistAsItWas) {
         EXPECT_TRUE(told.text.contains(QStringLiteral("scrittura rifiutata"))) << c.name;
         EXPECT_EQ(told.icon, MessageIcon::Exclamation);
         EXPECT_FALSE(QFile::exists(workingCopy() + QStringLiteral("-journal"))) << c.name;
+        // The lists stay on the rows the user chose.
+        if (QString::fromUtf8(c.name) == QStringLiteral("Inserisci")) {
+            EXPECT_EQ(currentSong(), QStringLiteral("Gloria"));
+            EXPECT_EQ(currentInSetlist(), QStringLiteral("Azzurro"));
+        }
     }
 }
 
