@@ -235,6 +235,23 @@ TEST_F(FrmArchivioEditing, TheLogoShowsTheEditorsAboutWindowAndComingBackActivat
     EXPECT_EQ(QApplication::focusWidget(), grid());
 }
 
+TEST_F(FrmArchivioEditing, ComingBackFromAnotherWindowOfTheEditorActivates) {
+    // As the import and setlist windows are: windows of the main window's own, not dialogs.
+    typeInto(EditBox::Titolo, QStringLiteral("Volare"));
+    QWidget other(&window(), Qt::Window);
+    other.show();
+    other.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&other] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
+    window().findChild<QLabel*>(QStringLiteral("LblBrani"))->setText(QStringLiteral("70"));
+    window().windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return QGuiApplication::focusWindow() == window().windowHandle(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(label("LblBrani"), QStringLiteral("Canzoni:  0"));
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+}
+
 TEST_F(FrmArchivioEditing, ComingBackFromAMessageBoxKeepsTheFocusWhereItWas) {
     // A message box or a file dialog is no window of the editor: closing it does not activate.
     QDialog message;

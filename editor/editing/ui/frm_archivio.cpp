@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -194,10 +195,28 @@ bool FrmArchivio::eventFilter(QObject* watched, QEvent* event) {
 // --- activation ---
 
 bool FrmArchivio::isEditorForm(QWindow* window) const {
-    return window != nullptr &&
-           std::any_of(forms_.cbegin(), forms_.cend(), [window](const QPointer<QWidget>& form) {
-               return !form.isNull() && form->windowHandle() == window;
-           });
+    if (window == nullptr || window == windowHandle()) {
+        return false;
+    }
+    if (std::any_of(forms_.cbegin(), forms_.cend(), [window](const QPointer<QWidget>& form) {
+            return !form.isNull() && form->windowHandle() == window;
+        })) {
+        return true;
+    }
+    // The editor's other windows (the import and setlist windows and theirs) are windows of
+    // this one's; its message boxes and file dialogs are dialogs.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window || qobject_cast<QDialog*>(top) != nullptr) {
+            continue;
+        }
+        for (QWidget* owner = top->parentWidget(); owner != nullptr;
+             owner = owner->parentWidget()) {
+            if (owner == this) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void FrmArchivio::focusWindowChanged(QWindow* window) {
