@@ -1,0 +1,355 @@
+// The setlist editor's commands on an archive of 20,000 songs with a setlist of 300, in its real
+// window on the offscreen platform, beside the sqlite3 tool doing the same to a copy of the file.
+//
+//   bench_setlist [REPETITIONS] [FOLDER] [--sql] [--setlist-index]
+//
+// Defaults: 5 repetitions; the archive and the editor's folders go to a new folder under FOLDER
+// (the system's temporary folder by default). --sql prints the statements of each command in its
+// first repetition. --setlist-index gives the working copy an index of setlist 1 in the order of
+// its view (position, then the title's sort key, for the songs in it), which the template does
+// not have, to measure what it would save. The template vuoto.vdr is taken from beside the
+// program.
+//
+// Each repetition gives setlist 1 its 300 songs at positions 2, 4, 6 … 600 (a gap after each, so
+// that a renumbering changes every position), then times "Aggiungi" of a song, "Inserisci" of
+// another at the top, "Elimina" of the first song, and, on the 300 songs with their gaps again,
+// "Ricalcola"; "Refresh" alone shows what reading both lists again costs.
+//
+// Figures, medians and maxima over the repetitions:
+//   ours       from the click on the button until the setlist grid has painted, with the events
+//              it posted handled; "proc" before the grid painted.
+//   UPDATEs    the positions the command wrote, as the sqlite3 tool writes them: the same UPDATE
+//              statements in one transaction (journal flushes off, as for the working copy), on a
+//              copy of the file as it was before the command, less the tool's start-up.
+//   all SQL    every statement the store ran for the command (the writes, and the reading of both
+//              lists afterwards), run by the sqlite3 tool on copies of the files as they were
+//              before it, less its start-up.
+//   goal       100 ms until painted, and within 1.5 times the UPDATEs.
+
+#include "archive/sqlite_db.h"
+#include "archive/working_copy.h"
+#include "bench/archive_bench_data.h"
+#include "bench/painted.h"
+#include "bench/sqlite_calls.h"
+#include "bench/sqlite_tool.h"
+#include "bench/tool_replay.h"
+#include "common/paths.h"
+#include "components/fakes/fake_clock.h"
+#include "components/fakes/fake_launcher.h"
+#include "components/fakes/scripted_dialogs.h"
+#include "components/fakes/virtual_clock.h"
+#include "editor/editing/archive_commands.h"
+#include "editor/editing/editor.h"
+#include "editor/editing/ui/frm_archivio.h"
+#include "editor/setlists/setlist_editor.h"
+#include "editor/setlists/ui/frm_scalette.h"
+#include "settings/settings_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <deque>
+
+using namespace vandrelo;
+
+namespace {
+
+constexpr int kSongs = 20000;
+constexpr int kSetlist = 300;
+constexpr std::uint64_t kSeed = 20240611;  // the archive bench_archive measures
+constexpr double kGoalMs = 100.0;
+constexpr double kGoalRatio = 1.5;
+
+struct Result {
+    QString name;
+    std::vector<double> ours;
+    std::vector<double> procedure;
+    std::vector<double> updates;
+    std::vector<double> allSql;
+    long long writes = 0;
+    bench::SqliteCalls calls;
+    bool alwaysPainted = true;
+};
+
+bool isWrite(const QString& sql) {
+    return sql.startsWith(QStringLiteral("UPDATE")) || sql.startsWith(QStringLiteral("BEGIN")) ||
+           sql.startsWith(QStringLiteral("COMMIT"));
+}
+
+void printTable(const std::deque<Result>& results) {
+    std::printf(
+        "\nMilliseconds; ours until the setlist grid has painted (proc: before it painted).\n"
+        "UPDATEs: the command's UPDATE statements in one transaction by sqlite3 on a copy of the "
+        "file before it;\nall SQL: every statement the store ran, the reading of both lists "
+        "included, by sqlite3 on copies of the files;\neach less the tool's start-up. writes: "
+        "positions written. SQL: statements run/compiled/connections opened.\n\n");
+    std::printf("%-26s %2s %8s %8s %8s | %-4s | %6s %8s %7s | %-4s | %8s %7s | %-13s\n",
+                "operation", "n", "ours", "max", "proc", "100", "writes", "UPDATEs", "ratio",
+                "1.5x", "all SQL", "ratio", "SQL");
+    std::printf("%s\n", QString(128, QLatin1Char('-')).toUtf8().constData());
+    for (const Result& r : results) {
+        const double ours = bench::median(r.ours);
+        const double updates = bench::median(r.updates);
+        const double allSql = bench::median(r.allSql);
+        const bool written = !r.updates.empty();
+        std::printf("%-26s %2zu %8s %8s %8s | %-4s | %6lld %8s %7s | %-4s | %8s %7s | %-13s\n",
+                    qPrintable(r.name), r.ours.size(), qPrintable(bench::figure(ours)),
+                    qPrintable(bench::figure(bench::maximum(r.ours))),
+                    qPrintable(bench::figure(bench::median(r.procedure))),
+                    bench::maximum(r.ours) <= kGoalMs ? "ok" : "OVER", r.writes,
+                    written ? qPrintable(bench::figure(updates)) : "-",
+                    written ? qPrintable(bench::ratio(ours, updates, 2)) : "-",
+                    !written ? "-" : (ours <= kGoalRatio * updates ? "ok" : "OVER"),
+                    qPrintable(bench::figure(allSql)), qPrintable(bench::ratio(ours, allSql, 2)),
+                    qPrintable(QStringLiteral("%1/%2/%3")
+                                   .arg(r.calls.run)
+                                   .arg(r.calls.compiled)
+                                   .arg(r.calls.opens)));
+    }
+}
+
+void check(bool condition, const QString& what) {
+    std::printf("  check: %-100s %s\n", qPrintable(what), condition ? "ok" : "FAILED");
+}
+
+// Setlist 1 of a file, "Id:position" in ascending position.
+QString setlistOf(const QString& archive) {
+    SqliteDb db(archive, SqliteDb::Mode::ReadOnly);
+    SqliteStatement query = db.prepare(
+        {QStringLiteral("SELECT group_concat(Id || ':' || Sca1, ' ') FROM (SELECT Id, Sca1 FROM "
+                        "Songs WHERE Sca1 > 0 ORDER BY Sca1, Id)"),
+         {}});
+    return query.step() ? query.value(0).toString() : QString();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool showSql = arguments.removeAll(QStringLiteral("--sql")) > 0;
+    const bool setlistIndex = arguments.removeAll(QStringLiteral("--setlist-index")) > 0;
+    const int repetitions = arguments.size() > 0 ? std::max(1, arguments.at(0).toInt()) : 5;
+    const QString base = arguments.size() > 1 ? arguments.at(1) : QDir::tempPath();
+    const QString templatePath =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vuoto.vdr"));
+    if (!QFileInfo(templatePath).isFile()) {
+        bench::die(QStringLiteral("template %1 not found").arg(templatePath));
+    }
+    QTemporaryDir temp(QDir(base).filePath(QStringLiteral("bench_setlist-XXXXXX")));
+    if (!temp.isValid()) {
+        bench::die(QStringLiteral("no temporary folder under %1").arg(base));
+    }
+    const QString root = temp.filePath(QStringLiteral("editore"));
+    const auto at = [&root](const QString& name) { return joinPath(root, name); };
+    QDir().mkpath(at(QStringLiteral("programma")));
+    QDir().mkpath(at(QStringLiteral("config")));
+
+    // The archive, the program folder with the template, the settings file the editor checks.
+    const QString archive = at(QStringLiteral("archivio.vdr"));
+    QFile::copy(templatePath, archive);
+    QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
+    bench::fillArchive(archive, bench::generateSongs(kSongs, kSeed));
+    QFile::copy(templatePath, at(QStringLiteral("programma/vuoto.vdr")));
+    SettingsFile settingsFile(at(QStringLiteral("config")));
+    {
+        QFile settings(settingsFile.path());
+        if (!settings.open(QIODevice::WriteOnly) || settings.write("[Sorvanta]\r\n") < 0) {
+            bench::die(QStringLiteral("cannot write %1").arg(settingsFile.path()));
+        }
+    }
+    bench::SqliteTool tool(temp.path());
+    bench::Reference reference(root, temp.filePath(QStringLiteral("riferimento")), tool);
+    const QString toolCopy = temp.filePath(QStringLiteral("aggiornamenti.vdr"));
+    std::printf(
+        "Archive: %d songs, a setlist of %d, %lld KiB, under %s.\nsqlite3: %s; start-up: sqlite3 "
+        "\"SELECT 1\" %.2f ms; %d repetitions.\n",
+        kSongs, kSetlist, static_cast<long long>(QFileInfo(archive).size() / 1024),
+        qPrintable(root), qPrintable(tool.program()), reference.sqliteStartup(), repetitions);
+    std::fflush(stdout);
+
+    // The editor on fake dialogs, launcher and clock with the real disk, the archive opened.
+    VirtualClock time;
+    FakeClock clock{time};
+    bench::RecordingFiles files;
+    ScriptedDialogs dialogs;
+    FakeLauncher launcher;
+    FrmArchivio mainWindow;
+    Editor editor({clock, files, dialogs, launcher},
+                  {at(QStringLiteral("programma")), {}, {}, at(QStringLiteral("utente"))},
+                  settingsFile, mainWindow, QLocale(QLocale::Italian, QLocale::Italy));
+    mainWindow.attach(editor);
+    if (editor.load() != Editor::Start::Ready) {
+        bench::die(QStringLiteral("the editor did not start"));
+    }
+    dialogs.chooseFileNext(archive);
+    editor.commands()->apri();
+    const QString workingCopy = editor.workingCopy()->path();
+    if (editor.datSongs().recordSet().count() != kSongs) {
+        bench::die(QStringLiteral("the archive did not open"));
+    }
+
+    if (setlistIndex) {
+        // The setlist views read in the order of an index of their own, the sort keys of the
+        // titles kept in it rather than computed for every read.
+        SqliteDb db(workingCopy);
+        db.exec(
+            QStringLiteral("CREATE INDEX SongsInSetlist1 ON Songs (Sca1, TitoliKey) WHERE "
+                           "Sca1 > 0"));
+    }
+
+    // The 300 songs of setlist 1, spread over the archive, at 2, 4, 6 …
+    std::vector<qint64> chosen;
+    for (int i = 0; i < kSetlist; ++i) {
+        chosen.push_back(1 + static_cast<qint64>(i) * (kSongs / kSetlist));
+    }
+    const auto resetSetlist = [&] {
+        SqliteDb db(workingCopy);
+        db.exec(QStringLiteral("BEGIN; UPDATE Songs SET Sca1 = 0 WHERE Sca1 <> 0"));
+        for (int i = 0; i < kSetlist; ++i) {
+            db.prepare({QStringLiteral("UPDATE Songs SET Sca1 = ? WHERE Id = ?"),
+                        {2 * (i + 1), chosen[static_cast<size_t>(i)]}})
+                .step();
+        }
+        db.exec(QStringLiteral("COMMIT"));
+    };
+    resetSetlist();
+
+    FrmScalette window(editor.state(), dialogs, workingCopy);
+    window.load();
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    SetlistEditor& setlists = window.setlists();
+    bench::PaintCounter paints;
+    window.setlistGrid()->viewport()->installEventFilter(&paints);
+    const auto button = [&](const char* name) {
+        return window.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+
+    std::deque<Result> results;
+    const auto row = [&results](const QString& name) -> Result& {
+        for (Result& r : results) {
+            if (r.name == name) {
+                return r;
+            }
+        }
+        results.push_back({});
+        results.back().name = name;
+        return results.back();
+    };
+    int checks = 0;
+    QStringList misses;
+    // A command clicked and measured, then done again by the tool on the files as they were.
+    const auto measured = [&](const QString& name, int rep, const char* command) {
+        reference.snapshot();
+        bench::takeFileEvents();
+        bench::recordFileEvents(true);
+        const bench::Sample sample = bench::measure(paints, [&] { button(command)->click(); });
+        bench::recordFileEvents(false);
+        const std::vector<bench::FileEvent> events = bench::takeFileEvents();
+        Result& r = row(name);
+        r.ours.push_back(sample.paintedMs);
+        r.procedure.push_back(sample.procedureMs);
+        r.calls = sample.calls;
+        r.alwaysPainted = r.alwaysPainted && sample.painted;
+        QString updates = QStringLiteral("PRAGMA synchronous = OFF;\n");
+        r.writes = 0;
+        for (const bench::FileEvent& event : events) {
+            if (event.kind == bench::FileEvent::Kind::Sql && event.file == workingCopy &&
+                isWrite(event.sql)) {
+                updates += bench::SqliteTool::bare(event.sql) + QStringLiteral(";\n");
+                r.writes += event.sql.startsWith(QStringLiteral("UPDATE")) ? 1 : 0;
+            }
+        }
+        if (r.writes > 0) {
+            QFile::remove(toolCopy);
+            QFile::copy(reference.mapped(workingCopy), toolCopy);
+            r.updates.push_back(
+                std::max(0.0, tool.wallMs(toolCopy, updates) - reference.sqliteStartup()));
+            ++checks;
+            if (setlistOf(toolCopy) != setlistOf(workingCopy)) {
+                misses << QStringLiteral("%1: the tool's file differs").arg(name);
+            }
+        }
+        r.allSql.push_back(reference.replay(events, nullptr).first);
+        if (showSql && rep == 0) {
+            std::printf("\n%s:\n", qPrintable(name));
+            for (const bench::FileEvent& event : events) {
+                QString sql = event.sql;
+                std::printf("  %s\n", qPrintable(sql.replace(root, QStringLiteral("R")).left(150)));
+            }
+        }
+        // What the window shows is what the file holds.
+        ++checks;
+        QStringList shown;
+        const RecordSet& set = setlists.dtScaletta().recordSet();
+        for (int i = 0; i < set.count(); ++i) {
+            shown << QStringLiteral("%1:%2")
+                         .arg(*set.rowKey(i))
+                         .arg(set.value(i, set.fieldIndex(QStringLiteral("Sca1"))).toLongLong());
+        }
+        bool told = false;  // anything but the question of "Elimina"
+        for (const MessageRequest& message : dialogs.messages()) {
+            told = told || message.title != QStringLiteral("Elimina: avviso");
+        }
+        if (shown.join(QLatin1Char(' ')) != setlistOf(workingCopy) || told) {
+            misses
+                << QStringLiteral("%1: the window shows another setlist, or a message").arg(name);
+        }
+        dialogs.clear();
+    };
+    // Makes a song of the song list current by its key, as a click on it does.
+    const auto chooseSong = [&](qint64 id) {
+        const RecordSet& songs = setlists.dtCanzoni().recordSet();
+        for (int r = 0; r < songs.count(); ++r) {
+            if (songs.rowKey(r) == id) {
+                setlists.songGridMoved(r);
+                return;
+            }
+        }
+        bench::die(QStringLiteral("song %1 not in the list").arg(id));
+    };
+
+    for (int rep = 0; rep < repetitions; ++rep) {
+        resetSetlist();
+        setlists.refre();
+        measured(QStringLiteral("0 Refresh (both lists)"), rep, "Refre");
+        chooseSong(2 + rep * 7);
+        measured(QStringLiteral("1 Aggiungi"), rep, "CmdIns");
+        setlists.setlistGridMoved(0);
+        chooseSong(3 + rep * 7);
+        measured(QStringLiteral("2 Inserisci at the top"), rep, "CmdIns2");
+        setlists.setlistGridMoved(0);
+        dialogs.answerNext(MessageAnswer::Ok);
+        measured(QStringLiteral("3 Elimina the first"), rep, "CmdCanc");
+        resetSetlist();
+        setlists.refre();
+        measured(QStringLiteral("4 Ricalcola"), rep, "CmdRicalc");
+        if (setlists.dtScaletta().recordSet().count() != kSetlist) {
+            misses << QStringLiteral("the setlist holds %1 songs after Ricalcola")
+                          .arg(setlists.dtScaletta().recordSet().count());
+        }
+    }
+
+    printTable(results);
+    std::printf("\nChecks:\n");
+    check(misses.isEmpty(), QStringLiteral("the tool's files and the window show the setlist the "
+                                           "file holds, no message (%1 of %2)")
+                                .arg(checks - misses.size())
+                                .arg(checks));
+    for (const QString& miss : std::as_const(misses)) {
+        std::printf("         not so: %s\n", qPrintable(miss));
+    }
+    bool everyPaint = true;
+    for (const Result& r : results) {
+        everyPaint = everyPaint && r.alwaysPainted;
+    }
+    check(everyPaint, QStringLiteral("the setlist grid painted after every command"));
+    return 0;
+}
