@@ -20,7 +20,8 @@
 //              it posted handled; "proc" before the grid painted.
 //   UPDATEs    the positions the command wrote, as the sqlite3 tool writes them: the same UPDATE
 //              statements in one transaction (journal flushes off, as for the working copy), on a
-//              copy of the file as it was before the command, less the tool's start-up.
+//              copy of the file as it was before the command, less a run of the tool without them;
+//              a transaction of fewer than 10 statements is run 50 times over in one run.
 //   all SQL    every statement the store ran for the command (the writes, and the reading of both
 //              lists afterwards), run by the sqlite3 tool on copies of the files as they were
 //              before it, less its start-up.
@@ -84,9 +85,10 @@ void printTable(const std::deque<Result>& results) {
     std::printf(
         "\nMilliseconds; ours until the setlist grid has painted (proc: before it painted).\n"
         "UPDATEs: the command's UPDATE statements in one transaction by sqlite3 on a copy of the "
-        "file before it;\nall SQL: every statement the store ran, the reading of both lists "
-        "included, by sqlite3 on copies of the files;\neach less the tool's start-up. writes: "
-        "positions written. SQL: statements run/compiled/connections opened.\n\n");
+        "file before it,\nless a run without them (a few statements: 50 times over); all SQL: "
+        "every statement the store ran,\nthe reading of both lists included, by sqlite3 on copies "
+        "of the files, less the tool's start-up.\nwrites: positions written. SQL: statements "
+        "run/compiled/connections opened.\n\n");
     std::printf("%-26s %2s %8s %8s %8s | %-4s | %6s %8s %7s | %-4s | %8s %7s | %-13s\n",
                 "operation", "n", "ours", "max", "proc", "100", "writes", "UPDATEs", "ratio",
                 "1.5x", "all SQL", "ratio", "SQL");
@@ -258,7 +260,8 @@ int main(int argc, char* argv[]) {
         r.procedure.push_back(sample.procedureMs);
         r.calls = sample.calls;
         r.alwaysPainted = r.alwaysPainted && sample.painted;
-        QString updates = QStringLiteral("PRAGMA synchronous = OFF;\n");
+        const QString pragma = QStringLiteral("PRAGMA synchronous = OFF;\n");
+        QString updates;
         r.writes = 0;
         for (const bench::FileEvent& event : events) {
             if (event.kind == bench::FileEvent::Kind::Sql && event.file == workingCopy &&
@@ -268,10 +271,16 @@ int main(int argc, char* argv[]) {
             }
         }
         if (r.writes > 0) {
-            QFile::remove(toolCopy);
-            QFile::copy(reference.mapped(workingCopy), toolCopy);
-            r.updates.push_back(
-                std::max(0.0, tool.wallMs(toolCopy, updates) - reference.sqliteStartup()));
+            // A transaction of a few statements takes less than the tool's start-up varies: it is
+            // run many times over (the same values again, the same work) beside a run without.
+            const int times = r.writes < 10 ? 50 : 1;
+            const auto run = [&](int copies) {
+                QFile::remove(toolCopy);
+                QFile::copy(reference.mapped(workingCopy), toolCopy);
+                return tool.wallMs(toolCopy, pragma + updates.repeated(copies));
+            };
+            const double without = run(0);
+            r.updates.push_back(std::max(0.0, run(times) - without) / times);
             ++checks;
             if (setlistOf(toolCopy) != setlistOf(workingCopy)) {
                 misses << QStringLiteral("%1: the tool's file differs").arg(name);
