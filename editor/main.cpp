@@ -1,3 +1,4 @@
+#include "common/installed_data.h"
 #include "common/ui/italian_ui.h"
 #include "common/ui/quit_on_terminate.h"
 #include "components/real/disk_files.h"
@@ -5,6 +6,8 @@
 #include "components/real/taglib_tag_reader.h"
 #include "components/ui/desktop_launcher.h"
 #include "components/ui/qt_user_dialogs.h"
+#include "editor/editing/archive_commands.h"
+#include "editor/editing/command_line.h"
 #include "editor/editing/editor.h"
 #include "editor/editing/program_info.h"
 #include "editor/editing/ui/frm_archivio.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -28,7 +32,10 @@ int main(int argc, char* argv[]) {
     vandrelo::QtUserDialogs dialogs;
     vandrelo::DesktopLauncher launcher;
     const vandrelo::EditorFolders folders{
-        QDir::currentPath(), QStringLiteral(VANDRELO_DATA_DIR),
+        QDir::currentPath(),
+        vandrelo::installedDataFolder(QStringLiteral(VANDRELO_DATA_DIR),
+                                      QCoreApplication::applicationDirPath(),
+                                      QStringLiteral(VANDRELO_DATA_RELATIVE)),
         QCoreApplication::applicationDirPath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
             QStringLiteral("/vandrelo")};
@@ -52,5 +59,16 @@ int main(int argc, char* argv[]) {
         window.move(screen->availableGeometry().center() - window.rect().center());
     }
     window.show();
+    // An archive named on the command line (a ".vdr" file opened from the desktop) is opened once
+    // the window is up, as "Apri" would, so that its messages have the window behind them.
+    const QString named =
+        vandrelo::archiveNamedOnCommandLine(QCoreApplication::arguments(), QDir::currentPath());
+    if (!named.isEmpty()) {
+        QTimer::singleShot(0, &window, [&editor, named] {
+            if (vandrelo::ArchiveCommands* commands = editor.commands()) {
+                commands->openNamed(named);
+            }
+        });
+    }
     return QApplication::exec();
 }

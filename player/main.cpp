@@ -1,3 +1,4 @@
+#include "common/installed_data.h"
 #include "common/ui/italian_ui.h"
 #include "common/ui/quit_on_terminate.h"
 #include "components/audio/audio_engine.h"
@@ -50,7 +51,10 @@ int main(int argc, char* argv[]) {
                                     engine};
 
     const vandrelo::PlayerFolders folders{
-        QDir::currentPath(), QStringLiteral(VANDRELO_DATA_DIR),
+        QDir::currentPath(),
+        vandrelo::installedDataFolder(QStringLiteral(VANDRELO_DATA_DIR),
+                                      QCoreApplication::applicationDirPath(),
+                                      QStringLiteral(VANDRELO_DATA_RELATIVE)),
         QCoreApplication::applicationDirPath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
             QStringLiteral("/vandrelo")};

@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format
   xvfb xauth imagemagick x11-utils xdotool
+  desktop-file-utils shared-mime-info libxml2-utils fakeroot dpkg-dev
   fonts-dejavu-core
 )
 

@@ -8,9 +8,9 @@
 #include "components/files.h"
 #include "components/program_launcher.h"
 #include "components/user_dialogs.h"
-#include "editor/editing/previous_working_copy.h"
 #include "editor/editing/editor_state.h"
 #include "editor/editing/editor_steps.h"
+#include "editor/editing/previous_working_copy.h"
 #include "editor/editing/program_info.h"
 
 #include <QFileInfo>
@@ -187,6 +187,24 @@ void ArchiveCommands::drop(const QStringList& paths) {
         }
         openArchive(path);
     }
+    steps_.aggiornaDBG();
+}
+
+void ArchiveCommands::openNamed(const QString& path) {
+    if (isBlank(path)) {
+        return;
+    }
+    if (!files_.exists(path)) {
+        dialogs_.message({QStringLiteral("Impossibile trovare l'archivio %1.").arg(path),
+                          editor_info::kTitle, MessageIcon::Exclamation, MessageButtons::Ok, 0});
+        return;
+    }
+    try {
+        workingCopy_.resetScratch();
+    } catch (const ArchiveError&) {
+        // the release makes it again when it is missing
+    }
+    openArchive(path);
     steps_.aggiornaDBG();
 }
 

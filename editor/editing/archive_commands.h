@@ -31,6 +31,10 @@ public:
     // Whether a drag carrying these files is offered as a copy.
     static bool acceptsDrag(bool carriesFiles);
     void drop(const QStringList& paths);
+    // The archive named when the editor was started (the desktop's "open with"): opened as "Apri"
+    // opens the file chosen in its dialog, then the list laid out as after a drop. Unlike a name
+    // from the dialog, this one may be stale, so a missing file is said.
+    void openNamed(const QString& path);
     void salva();
     void salvaNome();
     void mncomprimi();
