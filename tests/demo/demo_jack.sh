@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The demo as a newcomer meets it: the real player started by scripts/demo-env.sh, exactly as
+# scripts/run-player.sh starts it, on the demo set of a build folder.
+#
+# First without any sound server: the start says in Italian how to get sound, and the player
+# still opens on the demo. The demo's run folder is then left damaged (settings that cannot be
+# read, a working copy of nothing) and the player is started again, now on a private JACK server
+# with the dummy driver: the start puts the demo back, Collega
+# connects the keyboard pedal, Esc prepares the first song (the count-in clicks) and Page Down
+# starts it. The player's ports are recorded and the first song's tone must be heard. The user's
+# own settings folder stays empty throughout. A screenshot of the demo playing is kept.
+#
+#   tests/demo/demo_jack.sh BUILD_FOLDER SCREENSHOT_FOLDER RECORDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/xvfb_lib.sh"
+source "$here/../e2e/ui_steps.sh"
+
+build=$1
+shots=$2
+recorder=$3
+demo_env="$here/../../scripts/demo-env.sh"
+failure_shot=sorvanta-demo-failed.png
+
+# The first song in title order (data/demo/songs.txt): its tone and length, and the click.
+first_tone="440:14"
+click_hz=5000
+click_beats=4
+
+jack_pid=
+recorder_pid=
+finish() {
+    [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    app_pid=
+    if [ -n "$jack_pid" ]; then
+        kill "$jack_pid" 2>/dev/null || true
+        wait "$jack_pid" 2>/dev/null || true
+    fi
+    cleanup
+}
+trap finish EXIT
+
+# A private JACK server from the pool of names the JACK checks share (see playlist_jack.sh).
+start_jack() {
+    export JACK_NO_AUDIO_RESERVATION=1
+    local name
+    for name in sorvanta-test-a sorvanta-test-b sorvanta-test-c sorvanta-test-d; do
+        if JACK_NO_START_SERVER=1 jack_lsp -s "$name" > /dev/null 2>&1; then
+            continue
+        fi
+        jackd -n "$name" -r -S -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+        jack_pid=$!
+        server_up() { kill -0 "$jack_pid" 2>/dev/null && jack_lsp -s "$name" > /dev/null 2>&1; }
+        if waits_for 10 server_up; then
+            export JACK_DEFAULT_SERVER=$name
+            echo "JACK server $name"
+            return 0
+        fi
+        kill "$jack_pid" 2>/dev/null || true
+        wait "$jack_pid" 2>/dev/null || true
+        jack_pid=
+    done
+    fail "no JACK server could be started"
+}
+
+start_demo() {
+    bash "$demo_env" "$build" > "$work/app.log" 2>&1 &
+    app_pid=$!
+}
+
+# Pixels of one exact colour in the main window.
+pixels_of() {
+    local shot="$work/probe.png" X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
+    convert "$shot" -fill black +opaque "$1" -fill white -opaque "$1" \
+        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
+}
+connected() { [ "$(pixels_of "#008000")" -gt 100 ]; }  # LedConnect is green
+
+next_event() {
+    local line
+    IFS= read -r -t "$limit" line <&4 || return 1
+    echo "$line" >> "$work/events.log"
+    read -r kind a _ <<< "$line"
+    return 0
+}
+
+start_display
+user_config=$XDG_CONFIG_HOME
+
+# 1. No sound server at all: no JACK (a name no server has, never started), no PulseAudio.
+export JACK_DEFAULT_SERVER=sorvanta-test-none JACK_NO_START_SERVER=1
+start_demo
+main=$(wait_window "Sorvanta") || fail "the demo's main window did not appear"
+grep -q "nessun server audio in funzione" "$work/app.log" ||
+    fail "the start said nothing about the missing sound server"
+if ! grep -q "jackd -d" "$work/app.log" || ! grep -q "pulseaudio --start" "$work/app.log"; then
+    fail "the start did not say how to get sound"
+fi
+echo "without a sound server the start says how to get sound"
+player_settled "$main"
+stop_program
+
+# A broken demo state that must not stick.
+run="$build/demo-run"
+printf 'guasto\r\n' > "$run/config/Sorvanta.ini"
+printf 'niente' > "$run/avvio/vuoto.vdr"
+
+# 2. On a JACK server.
+unset JACK_NO_START_SERVER
+start_jack
+start_demo
+main=$(wait_window "Sorvanta") || fail "the demo's main window did not appear the second time"
+grep -q "server JACK in funzione" "$work/app.log" || fail "the start did not see the JACK server"
+! grep -q "nessun server audio" "$work/app.log" || fail "the start missed the JACK server"
+player_settled "$main"
+cmp -s "$run/config/Sorvanta.ini" "$build/demo/config/Sorvanta.ini" ||
+    fail "the demo's settings were not put back"
+
+found_ports() {
+    jack_lsp 2>/dev/null | grep -qx "Sorvanta:out_1" && jack_lsp 2>/dev/null | grep -qx "Sorvanta:click_1"
+}
+waits_for "$limit" found_ports || fail "the player's JACK ports did not appear"
+
+# Hardware › Collega: the first menu, its first entry.
+menu=$(menu_height "$main" 498)
+choose_from_menu "$main" "$menu" 25 1
+waits_for "$limit" connected || fail "Collega did not connect the keyboard pedal"
+xdotool windowfocus --sync "$main"
+xdotool key F8  # the title view, on its first song
+
+mkfifo "$work/events"
+"$recorder" "$work/demo.wav" 120 4 "$first_tone" "$click_hz" \
+    Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2 \
+    > "$work/events" 2> "$work/recorder.log" &
+recorder_pid=$!
+exec 4< "$work/events"
+if ! next_event || [ "$kind" != recording ]; then
+    fail "the recorder did not start: $(cat "$work/recorder.log")"
+fi
+
+xdotool key Escape  # Prepara: the count-in
+for beat in $(seq "$click_beats"); do
+    next_event || fail "count-in beat $beat not heard: $(cat "$work/events.log")"
+    [ "$kind" = click ] || fail "heard '$kind' during the count-in"
+done
+echo "the count-in of $click_beats clicks was heard"
+
+xdotool key Next  # pedal 1 on the keyboard pedal
+heard=no
+while next_event; do
+    if [ "$kind" = start ] && [ "${a%.*}" = "${first_tone%%:*}" ]; then
+        heard=yes
+        break
+    fi
+done
+[ "$heard" = yes ] || fail "the first song was not heard after Page Down: $(cat "$work/events.log")"
+echo "Page Down played the first song (${first_tone%%:*} Hz)"
+screenshot "$shots/sorvanta-demo.png"
+
+[ -z "$(ls -A "$user_config")" ] || fail "the demo wrote into the user's settings folder: $(ls "$user_config")"
+kill -INT "$recorder_pid"
+wait "$recorder_pid" 2>/dev/null || true
+recorder_pid=
+stop_program
