@@ -21,6 +21,9 @@ if(IS_DIRECTORY ${_vandrelo_data}/help/html)
 endif()
 
 # --- Debian package (cpack -G DEB) --------------------------------------------------------------
+# The package is made from what the build has built (scripts/package-deb.sh builds first): cpack, and
+# the check that runs it among the tests, never start a build of every target of their own.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vandrelo)
 set(CPACK_PACKAGE_VENDOR "Vandrelo")
@@ -31,9 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The extended description, each line of it indented by one blank as the control file wants.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Sorvanta accompanies a live performer with backing tracks: MP3 songs through
+# The extended description, under the summary line (cpack puts that first and indents the rest).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Sorvanta accompanies a live performer with backing tracks: MP3 songs through
 two players that cross-fade, WAV grooves that loop, a tempo light with a
 count-in click, the songbook page and capo on screen, all driven hands-free by
 a two-button foot pedal (parallel port, MIDI or the keyboard).
