@@ -1,14 +1,11 @@
 // The setlist editor's commands on an archive of 20,000 songs with a setlist of 300, in its real
 // window on the offscreen platform, beside the sqlite3 tool doing the same to a copy of the file.
 //
-//   bench_setlist [REPETITIONS] [FOLDER] [--sql] [--setlist-index]
+//   bench_setlist [REPETITIONS] [FOLDER] [--sql]
 //
 // Defaults: 5 repetitions; the archive and the editor's folders go to a new folder under FOLDER
 // (the system's temporary folder by default). --sql prints the statements of each command in its
-// first repetition. --setlist-index gives the working copy an index of setlist 1 in the order of
-// its view (position, then the title's sort key, for the songs in it), which the template does
-// not have, to measure what it would save. The template vuoto.vdr is taken from beside the
-// program.
+// first repetition. The template vuoto.vdr is taken from beside the program.
 //
 // Each repetition gives setlist 1 its 300 songs at positions 2, 4, 6 … 600 (a gap after each, so
 // that a renumbering changes every position), then times "Aggiungi" of a song, "Inserisci" of
@@ -135,7 +132,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool showSql = arguments.removeAll(QStringLiteral("--sql")) > 0;
-    const bool setlistIndex = arguments.removeAll(QStringLiteral("--setlist-index")) > 0;
     const int repetitions = arguments.size() > 0 ? std::max(1, arguments.at(0).toInt()) : 5;
     const QString base = arguments.size() > 1 ? arguments.at(1) : QDir::tempPath();
     const QString templatePath =
@@ -194,15 +190,6 @@ int main(int argc, char* argv[]) {
     const QString workingCopy = editor.workingCopy()->path();
     if (editor.datSongs().recordSet().count() != kSongs) {
         bench::die(QStringLiteral("the archive did not open"));
-    }
-
-    if (setlistIndex) {
-        // The setlist views read in the order of an index of their own, the sort keys of the
-        // titles kept in it rather than computed for every read.
-        SqliteDb db(workingCopy);
-        db.exec(
-            QStringLiteral("CREATE INDEX SongsInSetlist1 ON Songs (Sca1, TitoliKey) WHERE "
-                           "Sca1 > 0"));
     }
 
     // The 300 songs of setlist 1, spread over the archive, at 2, 4, 6 …

@@ -38,6 +38,13 @@ CREATE TABLE Songs (
 
 CREATE INDEX SongsByTitle ON Songs (TitoliKey, Titoli);
 CREATE INDEX SongsByAuthorTitle ON Songs (AutoreKey, Autore, TitoliKey);
+-- The few songs of each setlist, in their order, without reading the whole archive: the setlist
+-- views and every change of the setlist editor read them.
+CREATE INDEX SongsInSetlist1 ON Songs (Sca1, TitoliKey) WHERE Sca1 > 0;
+CREATE INDEX SongsInSetlist2 ON Songs (Sca2, TitoliKey) WHERE Sca2 > 0;
+CREATE INDEX SongsInSetlist3 ON Songs (Sca3, TitoliKey) WHERE Sca3 > 0;
+CREATE INDEX SongsInSetlist4 ON Songs (Sca4, TitoliKey) WHERE Sca4 > 0;
+CREATE INDEX SongsInSetlist5 ON Songs (Sca5, TitoliKey) WHERE Sca5 > 0;
 
 -- Yes/No fields hold -1 or 0 whoever writes the file.
 
