@@ -50,8 +50,8 @@ public:
     void focusBox(EditBox box) override;
     void selectBoxText(EditBox box) override;
     void showAbout() override;
-    // The archive import window and the setlist editor are not part of the editor yet: their
-    // commands reach these hooks, which only announce the request, and nothing opens.
+    // The import window and the setlist editor are made by their own openers (see the editor's
+    // main), which these requests reach: the main window knows neither.
     void showImportWindow() override;
     void showSetlistEditor() override;
     void endProgram() override;
