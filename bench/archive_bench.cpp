@@ -30,6 +30,8 @@
 #include "archive/sqlite_db.h"
 #include "archive/working_copy.h"
 #include "bench/archive_bench_data.h"
+#include "bench/archive_store_marking.h"
+#include "bench/archive_store_table.h"
 #include "bench/sqlite_library.h"
 #include "bench/sqlite_tool.h"
 #include "common/paths.h"
@@ -41,8 +43,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -61,22 +61,9 @@ namespace {
 constexpr int kSongs = 20000;
 constexpr int kGenreFiles = 20000;
 constexpr std::uint64_t kSeed = 20240611;
-constexpr double kGoal = 1.5;
 // Operations to run, chosen with the third argument: 1-6, and w for the marking pass's saves with
 // the folder already known.
 const QString kAllOperations = QStringLiteral("1234w56");
-// The marking passes take seconds each; their repetitions stop once they have taken this long
-// (after one full pass, or three of the saves alone), so that one slow operation does not hold the
-// whole run hostage.
-constexpr double kSlowPassBudgetMs = 60000.0;
-
-bool anotherRun(int done, int repetitions, int atLeast, const QElapsedTimer& budget) {
-    return done < repetitions &&
-           (done < atLeast || static_cast<double>(budget.nsecsElapsed()) / 1e6 < kSlowPassBudgetMs);
-}
-
-const QString kMarkingQuery =
-    QStringLiteral("SELECT * FROM ListaTitoli WHERE Loop = 0 AND Len(Groove1) >4 ");
 const QString kSearchQuery = QStringLiteral(
     "SELECT Songs.Titoli, Songs.Pagina, Songs.Capotasto, Songs.BPM, Songs.Note, Songs.Autore, * "
     "From Songs WHERE (((Songs.Titoli) Like ?)) OR (((Songs.Autore) Like ?)) ORDER BY "
@@ -86,124 +73,16 @@ const QString kSearchQueryPlain = QStringLiteral(
     "From Songs WHERE (((Songs.Titoli) Like '%amore%')) OR (((Songs.Autore) Like '%amore%')) "
     "ORDER BY Songs.TitoliKey, Songs.Titoli;");
 
+using namespace bench::store;
 using bench::die;
 using bench::elapsedMs;
 using bench::fingerprint;
-using bench::folderListing;
 using bench::heapInUse;
 using bench::idsOf;
 using bench::Lib;
 using bench::median;
-
-template <typename F>
-double timeMs(F&& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return elapsedMs(timer);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The command-line tools
-
-QString sqliteTool() {
-    static const QString path = [] {
-        const QString found = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        if (found.isEmpty()) {
-            die(QStringLiteral("the sqlite3 tool is not on PATH"));
-        }
-        return found;
-    }();
-    return path;
-}
-
 using bench::runTool;
 using bench::ToolRun;
-
-ToolRun runSql(const QString& file, const QString& sql, bool keepOutput = false) {
-    return runTool(sqliteTool(), {QStringLiteral("-batch"), file, sql}, {}, keepOutput);
-}
-
-ToolRun runScript(const QString& file, const QString& scriptFile) {
-    return runTool(sqliteTool(), {QStringLiteral("-batch"), QStringLiteral("-bail"), file},
-                   scriptFile);
-}
-
-void writeText(const QString& path, const QString& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        die(QStringLiteral("cannot write %1").arg(path));
-    }
-    file.write(text.toUtf8());
-}
-
-void copyFresh(const QString& from, const QString& to) {
-    QFile::remove(to + QStringLiteral("-journal"));
-    std::error_code error;
-    std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
-                               QFile::encodeName(to).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-        die(QStringLiteral("cannot copy %1 to %2").arg(from, to));
-    }
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The table
-
-struct Result {
-    QString name;
-    std::vector<double> ours;
-    std::vector<double> tool;
-    double toolStartup = 0.0;  // subtracted from the tool's median
-    std::vector<double> lib;
-};
-
-std::vector<Result> results;
-
-Result& addResult(const QString& name, double toolStartup) {
-    results.push_back({name, {}, {}, toolStartup, {}});
-    return results.back();
-}
-
-using bench::figure;
-
-QString ratio(double ours, double reference) {
-    return bench::ratio(ours, reference, 2);
-}
-
-void printTable(int repetitions) {
-    std::printf(
-        "\nMedians in milliseconds over up to %d runs (n = runs of the store). \"-startup\": the "
-        "tool's\nfigure less its own start-up; \"~\" marks figures where start-up is over 90%% of "
-        "the run,\nso that the corrected ratio is mostly noise. Goal: store within %.1fx of the "
-        "corrected tool;\nwhere that is noise (~), within %.1fx of the C API instead.\n\n",
-        repetitions, kGoal, kGoal);
-    std::printf("%-46s %3s %10s | %10s %8s | %10s %9s | %9s %8s | %s\n", "operation", "n", "store",
-                "sqlite3", "ratio", "-startup", "ratio", "C API", "ratio", "goal");
-    std::printf("%s\n", QString(138, QLatin1Char('-')).toUtf8().constData());
-    for (const Result& r : results) {
-        const double ours = median(r.ours);
-        const double tool = median(r.tool);
-        const double corrected = std::max(tool - r.toolStartup, 0.0);
-        const bool noisy = corrected < 0.1 * tool;
-        const double lib = median(r.lib);
-        const double yardstick = noisy ? lib : corrected;
-        const bool met = yardstick > 0.0 && ours <= kGoal * yardstick;
-        std::printf(
-            "%-46s %3zu %10s | %10s %8s | %9s%s %9s | %9s %8s | %s\n", r.name.toUtf8().constData(),
-            r.ours.size(), qPrintable(figure(ours)), qPrintable(figure(tool)),
-            qPrintable(ratio(ours, tool)), qPrintable(figure(corrected)), noisy ? "~" : " ",
-            qPrintable(ratio(ours, corrected)), r.lib.empty() ? "-" : qPrintable(figure(lib)),
-            r.lib.empty() ? "-" : qPrintable(ratio(ours, lib)),
-            met ? (noisy ? "ok (C API)" : "ok") : (noisy ? "OVER (C API)" : "OVER"));
-    }
-}
-
-void check(bool condition, const QString& what) {
-    std::printf("  check: %-70s %s\n", qPrintable(what), condition ? "same" : "DIFFERENT");
-}
 
 }  // namespace
 
@@ -420,225 +299,11 @@ int main(int argc, char* argv[]) {
         check(ours == lib, QStringLiteral("rows found: store %1, library %2").arg(ours).arg(lib));
     }
 
-    // 4. The genre-filter marking pass.
-    const QString markOurs = joinPath(work, QStringLiteral("marca.vdr"));
-    const QString markTool = joinPath(work, QStringLiteral("marca-riferimento.vdr"));
-    const QString markLib = joinPath(work, QStringLiteral("marca-libreria.vdr"));
-    const QString markScript = at(QStringLiteral("marca.sql"));
-    writeText(markScript,
-              QStringLiteral("PRAGMA synchronous = OFF;\n"
-                             "CREATE TEMP TABLE folder(name TEXT PRIMARY KEY);\n"
-                             ".mode tabs\n"
-                             ".import \"|ls -1 -U %1\" folder\n"
-                             "BEGIN;\n"
-                             "UPDATE Songs SET Temp = CASE WHEN Groove1 IN (SELECT name FROM "
-                             "folder) THEN -1 ELSE 0 END WHERE Loop = 0 AND length(Groove1) > 4;\n"
-                             "COMMIT;\n")
-                  .arg(genre));
-    const int mp3Songs = static_cast<int>(
-        idsOf(archive,
-              QStringLiteral("SELECT Id FROM Songs WHERE Loop = 0 AND length(Groove1) > 4"))
-            .size());
-    double lookupMs = 0.0;
-    double writeMs = 0.0;
-    int passes = 0;
-    std::vector<double> playerLookupMs;
-    std::vector<double> playerWriteMs;
-    // The player's pass (SongList::markGenre): the MP3 songs read through a record set, each
-    // looked up in the folder, and the marks that change written by two statements in one
-    // transaction. Then the same pass as the player made it before, every song saved through the
-    // record set: the record set's own write path.
-    for (const bool rowByRow : {false, true}) {
-        if (!runs('4')) {
-            break;
-        }
-        Result& r = addResult(rowByRow ? QStringLiteral("4r the same, a save per row")
-                                       : QStringLiteral("4 marking pass as the player marks"),
-                              sqliteStartup);
-        QElapsedTimer budget;
-        budget.start();
-        QString ours;
-        QString tool;
-        QString lib;
-        for (int i = 0; anotherRun(i, repetitions, 1, budget); ++i) {
-            copyFresh(archive, markOurs);
-            copyFresh(archive, markTool);
-            copyFresh(archive, markLib);
-            qint64 lookupNs = 0;
-            qint64 writeNs = 0;
-            QElapsedTimer step;
-            const auto present = [&](const QString& name) {
-                step.start();
-                const bool found = files.lookup(joinPath(genre, name)) == name;
-                lookupNs += step.nsecsElapsed();
-                return found;
-            };
-            r.ours.push_back(timeMs([&] {
-                if (rowByRow) {
-                    std::unique_ptr<RecordSet> set =
-                        Connection::openRecordSet(markOurs, {kMarkingQuery, {}});
-                    set->beginTransaction();
-                    for (set->moveFirst(); !set->atEnd(); set->moveNext()) {
-                        const bool here = present(set->field(QStringLiteral("Groove1")).toString());
-                        step.start();
-                        set->beginEdit();
-                        set->setField(QStringLiteral("Temp"), here ? -1 : 0);
-                        set->save();
-                        writeNs += step.nsecsElapsed();
-                    }
-                    set->commit();
-                    return;
-                }
-                const auto db = std::make_shared<SqliteDb>(markOurs);
-                const RecordSet set(db, {kMarkingQuery, {}});
-                const int id = set.fieldIndex(QStringLiteral("Id"));
-                const int groove1 = set.fieldIndex(QStringLiteral("Groove1"));
-                QStringList all;
-                QStringList found;
-                for (int row = 0; row < set.count(); ++row) {
-                    const QString key = QString::number(set.value(row, id).toLongLong());
-                    all << key;
-                    if (present(set.value(row, groove1).toString())) {
-                        found << key;
-                    }
-                }
-                const auto idList = [](const QStringList& ids) {
-                    return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
-                };
-                step.start();
-                db->exec(QStringLiteral("BEGIN"));
-                db->prepare({QStringLiteral("UPDATE Songs SET Temp = 0 WHERE Temp IS NOT 0 AND Id "
-                                            "IN (SELECT value FROM json_each(?))"),
-                             {idList(all)}})
-                    .step();
-                db->prepare({QStringLiteral("UPDATE Songs SET Temp = -1 WHERE Temp IS NOT -1 AND "
-                                            "Id IN (SELECT value FROM json_each(?))"),
-                             {idList(found)}})
-                    .step();
-                db->exec(QStringLiteral("COMMIT"));
-                writeNs += step.nsecsElapsed();
-            }));
-            if (rowByRow) {
-                lookupMs += static_cast<double>(lookupNs) / 1e6;
-                writeMs += static_cast<double>(writeNs) / 1e6;
-                ++passes;
-            } else {
-                playerLookupMs.push_back(static_cast<double>(lookupNs) / 1e6);
-                playerWriteMs.push_back(static_cast<double>(writeNs) / 1e6);
-            }
-            r.tool.push_back(runScript(markTool, markScript).ms);
-            r.lib.push_back(timeMs([&] {
-                Lib db(markLib);
-                db.exec(
-                    "PRAGMA synchronous = OFF; BEGIN; CREATE TEMP TABLE folder(name TEXT "
-                    "PRIMARY KEY)");
-                sqlite3_stmt* insert = db.prepare("INSERT INTO folder VALUES (?)");
-                for (const QString& name : folderListing(genre)) {
-                    const QByteArray bytes = name.toUtf8();
-                    sqlite3_bind_text(insert, 1, bytes.constData(), static_cast<int>(bytes.size()),
-                                      SQLITE_TRANSIENT);
-                    sqlite3_step(insert);
-                    sqlite3_reset(insert);
-                }
-                sqlite3_finalize(insert);
-                db.exec(
-                    "UPDATE Songs SET Temp = CASE WHEN Groove1 IN (SELECT name FROM folder) "
-                    "THEN -1 ELSE 0 END WHERE Loop = 0 AND length(Groove1) > 4; COMMIT");
-            }));
-            ours = fingerprint(markOurs, QStringLiteral("Temp"));
-            tool = fingerprint(markTool, QStringLiteral("Temp"));
-            lib = fingerprint(markLib, QStringLiteral("Temp"));
-        }
-        check(ours == tool && ours == lib &&
-                  ours.count(QLatin1Char(',')) + 1 == genreMade.songsPresent,
-              QStringLiteral("songs marked -1 (%1 expected)").arg(genreMade.songsPresent));
-    }
-
-    // The same rows and values written with the folder already known, so that the database side
-    // is seen without the folder reads: once with every save its own transaction, once inside the
-    // record set's transaction as the pass above.
-    const QStringList listing = folderListing(genre);
-    const QSet<QString> inFolder(listing.cbegin(), listing.cend());
-    std::vector<std::pair<qint64, qint64>> markValues;  // (Temp, Id) in list order
-    {
-        SqliteDb db(archive, SqliteDb::Mode::ReadOnly);
-        SqliteStatement rows = db.prepare({kMarkingQuery, {}});
-        while (rows.step()) {
-            markValues.emplace_back(inFolder.contains(rows.value(6).toString()) ? -1 : 0,
-                                    rows.value(0).toLongLong());
-        }
-    }
-    const QString markUpdates = at(QStringLiteral("marca-righe.sql"));
-    {
-        QString sql = QStringLiteral("PRAGMA synchronous = OFF;\nBEGIN;\n");
-        for (const auto& [temp, id] : markValues) {
-            sql += QStringLiteral("UPDATE Songs SET Temp = %1 WHERE Id = %2;\n").arg(temp).arg(id);
-        }
-        writeText(markUpdates, sql + QStringLiteral("COMMIT;\n"));
-    }
-    std::vector<double> setLookupMs;
-    for (const bool transaction : {false, true}) {
-        if (!runs('w')) {
-            break;
-        }
-        Result& r = addResult(transaction ? QStringLiteral("4w  saves only, one transaction")
-                                          : QStringLiteral("4w  saves only, autocommit"),
-                              sqliteStartup);
-        QElapsedTimer budget;
-        budget.start();
-        for (int i = 0; anotherRun(i, repetitions, 3, budget); ++i) {
-            copyFresh(archive, markOurs);
-            copyFresh(archive, markTool);
-            copyFresh(archive, markLib);
-            r.ours.push_back(timeMs([&] {
-                std::unique_ptr<RecordSet> set =
-                    Connection::openRecordSet(markOurs, {kMarkingQuery, {}});
-                if (transaction) {
-                    set->beginTransaction();
-                }
-                for (set->moveFirst(); !set->atEnd(); set->moveNext()) {
-                    const bool present =
-                        inFolder.contains(set->field(QStringLiteral("Groove1")).toString());
-                    set->beginEdit();
-                    set->setField(QStringLiteral("Temp"), present ? -1 : 0);
-                    set->save();
-                }
-                if (transaction) {
-                    set->commit();
-                }
-            }));
-            r.tool.push_back(runScript(markTool, markUpdates).ms);
-            r.lib.push_back(timeMs([&] {
-                Lib db(markLib);
-                db.exec("PRAGMA synchronous = OFF; BEGIN");
-                db.updateEach("UPDATE Songs SET Temp = ? WHERE Id = ?", markValues);
-                db.exec("COMMIT");
-            }));
-            if (transaction) {
-                // What the folder read would cost with one listing instead of one per row.
-                setLookupMs.push_back(timeMs([&] {
-                    const QStringList names = folderListing(genre);
-                    const QSet<QString> present(names.cbegin(), names.cend());
-                    int found = 0;
-                    for (const bench::GeneratedSong& song : songs) {
-                        if (song.loop == 0 && song.groove1.size() > 4) {
-                            found += present.contains(song.groove1) ? 1 : 0;
-                        }
-                    }
-                    if (found != genreMade.songsPresent) {
-                        die(QStringLiteral("listing found %1 songs").arg(found));
-                    }
-                }));
-            }
-        }
-        check(fingerprint(markOurs, QStringLiteral("Temp")) ==
-                      fingerprint(markTool, QStringLiteral("Temp")) &&
-                  fingerprint(markOurs, QStringLiteral("Temp")) ==
-                      fingerprint(markLib, QStringLiteral("Temp")),
-              QStringLiteral("Temp after the saves (%1)")
-                  .arg(transaction ? QStringLiteral("one transaction")
-                                   : QStringLiteral("autocommit")));
-    }
+    // 4. The genre-filter marking pass; w: its saves alone.
+    const MarkingFigures marking =
+        runMarking({archive, genre, work, temp.path(), repetitions, sqliteStartup,
+                    genreMade.songsPresent, &songs, runs('4'), runs('w')},
+                   files);
 
     // 5. Setlist renumbering: the rows of ScaBre3 in order get positions 1 … n.
     const std::vector<qint64> setlist = idsOf(archive, QStringLiteral("SELECT Id FROM ScaBre3"));
@@ -736,35 +401,6 @@ int main(int argc, char* argv[]) {
     printTable(repetitions);
     std::printf("\n%s", qPrintable(openParts));
 
-    // Per-row costs of the marking pass.
-    const double rows = static_cast<double>(mp3Songs);
-    const auto perRow = [&](double ms) { return ms / rows * 1000.0; };
-    if (passes == 0 && playerLookupMs.empty() && !runs('w')) {
-        return 0;
-    }
-    std::printf("\nMarking pass, microseconds per row (%d MP3 rows):\n", mp3Songs);
-    if (!playerLookupMs.empty()) {
-        std::printf("  as the player marks: folder lookup                         %10.1f\n",
-                    perRow(median(playerLookupMs)));
-        std::printf("  as the player marks: the two statements, one transaction  %10.1f\n",
-                    perRow(median(playerWriteMs)));
-    }
-    if (passes > 0) {
-        std::printf("  folder lookup, DiskFiles::lookup                         %10.1f\n",
-                    perRow(lookupMs / passes));
-        std::printf("  database write (beginEdit/setField/save) in the pass     %10.1f\n",
-                    perRow(writeMs / passes));
-    }
-    for (const Result& r : results) {
-        if (r.name.startsWith(QStringLiteral("4w"))) {
-            std::printf("  %-55s %10.1f   (sqlite3 -startup %.1f, C API %.1f)\n",
-                        qPrintable(r.name.mid(4)), perRow(median(r.ours)),
-                        perRow(median(r.tool) - r.toolStartup), perRow(median(r.lib)));
-        }
-    }
-    if (!setLookupMs.empty()) {
-        std::printf("  folder lookup from one listing in a hash set (for scale) %10.3f\n",
-                    perRow(median(setLookupMs)));
-    }
+    printMarking(marking, runs('w'));
     return 0;
 }

@@ -33,22 +33,13 @@
 #include "archive/connection.h"
 #include "archive/sqlite_db.h"
 #include "bench/archive_bench_data.h"
+#include "bench/offscreen_player.h"
 #include "bench/painted.h"
+#include "bench/song_list_table.h"
 #include "bench/sqlite_calls.h"
 #include "bench/sqlite_tool.h"
-#include "bench/timed_files.h"
 #include "bench/tool_replay.h"
 #include "common/paths.h"
-#include "components/fakes/fake_audio_output.h"
-#include "components/fakes/fake_clock.h"
-#include "components/fakes/fake_launcher.h"
-#include "components/fakes/fake_media_player.h"
-#include "components/fakes/fake_port.h"
-#include "components/fakes/fake_sound.h"
-#include "components/fakes/scripted_dialogs.h"
-#include "components/fakes/virtual_clock.h"
-#include "player/shell/audio_window.h"
-#include "player/shell/player.h"
 #include "player/songlist/views.h"
 #include "settings/settings_codec.h"
 #include "settings/settings_file.h"
@@ -59,7 +50,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -81,128 +71,11 @@ constexpr int kBatched = 2000;
 constexpr double kSlowBudgetMs = 60000.0;
 const QString kLetters = QStringLiteral("MZCBPLSAT");
 
+using namespace bench::song_list;
+using bench::connectionsOf;
 using bench::measure;
 using bench::PaintCounter;
 using bench::Sample;
-
-struct Result {
-    QString name;
-    double goalMs = 0.0;
-    char toolHow = 't';
-    std::vector<double> ours;
-    std::vector<double> procedure;
-    std::vector<double> tool;
-    SqliteCalls calls;       // the procedure's, in its last run
-    SqliteCalls paintCalls;  // while the grid painted, the most in any run
-    bool alwaysPainted = true;
-    bool sharesOurs = false;  // our figures are those of the row above, against another reference
-    int rows = -1;
-    int toolRows = -1;
-
-    void add(const Sample& sample) {
-        ours.push_back(sample.paintedMs);
-        procedure.push_back(sample.procedureMs);
-        calls = sample.calls;
-        if (sample.paintCalls.total() > paintCalls.total()) {
-            paintCalls = sample.paintCalls;
-        }
-        alwaysPainted = alwaysPainted && sample.painted;
-    }
-};
-
-std::deque<Result> results;
-
-Result& addResult(const QString& name, double goalMs, char toolHow) {
-    results.push_back({});
-    Result& result = results.back();
-    result.name = name;
-    result.goalMs = goalMs;
-    result.toolHow = toolHow;
-    return result;
-}
-
-using bench::figure;
-
-QString ratio(double ours, double reference) {
-    return bench::ratio(ours, reference, 1);
-}
-
-// The statement a connection runs for its record source, as the sqlite3 tool runs it: a stored
-// query's name becomes the same SELECT, the store's Len() is the tool's length(), and bound
-// patterns become literals in the tool's LIKE language.
-QString toolSql(const SqlStatement& source) {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QString sql = source.text.trimmed();
-    if (name.match(sql).hasMatch()) {
-        return QStringLiteral("SELECT * FROM \"%1\"").arg(sql);
-    }
-    sql.replace(QStringLiteral("Len("), QStringLiteral("length("));
-    for (const QVariant& value : source.values) {
-        const qsizetype at = sql.indexOf(QLatin1Char('?'));
-        if (at < 0) {
-            bench::die(QStringLiteral("more values than parameters in %1").arg(source.text));
-        }
-        QString pattern = value.toString();
-        pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
-        pattern.replace(QLatin1Char('?'), QLatin1Char('_'));
-        pattern.replace(QStringLiteral("'"), QStringLiteral("''"));
-        sql.replace(at, 1, QLatin1Char('\'') + pattern + QLatin1Char('\''));
-    }
-    return sql;
-}
-
-// How many connections a signal has. QObject keeps the count protected; a pointer to the member
-// taken through a class that makes it public reads it without touching the object's class.
-struct ReceiverCount : QObject {
-    using QObject::receivers;
-};
-int connectionsOf(const QObject* object, const char* signal) {
-    int (QObject::*count)(const char*) const = &ReceiverCount::receivers;
-    return (object->*count)(signal);
-}
-
-void copyFresh(const QString& from, const QString& to) {
-    QFile::remove(to);
-    if (!QFile::copy(from, to)) {
-        bench::die(QStringLiteral("cannot copy %1 to %2").arg(from, to));
-    }
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
-
-void printTable() {
-    std::printf(
-        "\nMilliseconds; ours until the list has painted (proc: the procedure alone). sqlite3 "
-        "timed as\nt (.timer), b (batched) or w (wall less start-up), see the top of "
-        "song_list_bench.cpp.\nSQL: statements run/compiled/connections opened by the "
-        "procedure; paint: SQL calls while painting.\n\n");
-    std::printf("%-44s %2s %8s %8s %8s | %5s %-4s | %8s %8s %1s | %7s | %6s %6s | %-14s %5s\n",
-                "operation", "n", "ours", "max", "proc", "goal", "", "sqlite3", "max", "", "ratio",
-                "rows", "tool", "SQL", "paint");
-    std::printf("%s\n", QString(152, QLatin1Char('-')).toUtf8().constData());
-    for (const Result& r : results) {
-        const double ours = bench::median(r.ours);
-        const double tool = bench::median(r.tool);
-        const QString sql = r.sharesOurs ? QStringLiteral("as above")
-                                         : QStringLiteral("%1/%2/%3")
-                                               .arg(r.calls.run)
-                                               .arg(r.calls.compiled)
-                                               .arg(r.calls.opens);
-        std::printf(
-            "%-44s %2zu %8s %8s %8s | %5s %-4s | %8s %8s %c | %7s | %6s %6s | %-14s %5s\n",
-            r.name.toUtf8().constData(), r.ours.size(), qPrintable(figure(ours)),
-            qPrintable(figure(bench::maximum(r.ours))),
-            qPrintable(figure(bench::median(r.procedure))), qPrintable(figure(r.goalMs)),
-            ours <= r.goalMs ? "ok" : "OVER", qPrintable(figure(tool)),
-            qPrintable(figure(bench::maximum(r.tool))), r.toolHow, qPrintable(ratio(ours, tool)),
-            r.rows < 0 ? "-" : qPrintable(QString::number(r.rows)),
-            r.toolRows < 0 ? "-" : qPrintable(QString::number(r.toolRows)), qPrintable(sql),
-            r.alwaysPainted ? qPrintable(QString::number(r.paintCalls.total())) : "no paint");
-    }
-}
-
-void check(bool condition, const QString& what) {
-    std::printf("  check: %-96s %s\n", qPrintable(what), condition ? "ok" : "FAILED");
-}
 
 }  // namespace
 
@@ -259,27 +132,12 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
 
     // The player on fake devices but for the disk, in its real window.
-    VirtualClock time;
-    FakeTimerFactory timers{time};
-    FakeClock clock{time};
-    bench::TimedFiles files;
-    ScriptedDialogs dialogs;
-    FakeLauncher launcher;
-    FakePort port;
-    FakeMediaPlayer mediaPlayer1{QStringLiteral("MediaPlayer1"), time};
-    FakeMediaPlayer mediaPlayer2{QStringLiteral("MediaPlayer2"), time};
-    FakeMasterVolume volume1;
-    FakeLoopSound loop;
-    FakeClickTone clickTone;
-    FakeAudioOutput audioOutput;
-    PlayerDevices devices{timers,       clock,        files,   dialogs, launcher,  port,
-                          mediaPlayer1, mediaPlayer2, volume1, loop,    clickTone, audioOutput};
-    AudioWindow window;
-    Player player(devices, PlayerFolders{programFolder, {}, {}, {}}, settingsFile, window);
-    window.attach(player);
-    if (player.load() != Player::Start::Ready) {
-        bench::die(QStringLiteral("the player did not start"));
-    }
+    bench::OffscreenPlayer started(programFolder, settingsFile);
+    VirtualClock& time = started.time;
+    bench::TimedFiles& files = started.files;
+    ScriptedDialogs& dialogs = started.dialogs;
+    AudioWindow& window = started.window;
+    Player& player = started.player;
     window.show();
     window.activateWindow();
     QApplication::processEvents();
@@ -314,19 +172,7 @@ int main(int argc, char* argv[]) {
 
     // The tools' own start-up, for the figures timed as whole runs.
     const double sqliteStartup = tool.startupMs(archive, 11);
-    const QString empty = at(QStringLiteral("vuoto.txt"));
-    {
-        QFile file(empty);
-        if (!file.open(QIODevice::WriteOnly)) {
-            bench::die(QStringLiteral("cannot write %1").arg(empty));
-        }
-    }
-    std::vector<double> cpStart;
-    for (int i = 0; i < 11; ++i) {
-        cpStart.push_back(
-            bench::runTool(QStringLiteral("cp"), {empty, empty + QStringLiteral(".2")}).ms);
-    }
-    const double cpStartup = bench::median(cpStart);
+    const double cpStartup = cpStartupMs(at(QStringLiteral("vuoto.txt")));
     std::printf("Start-up: sqlite3 \"SELECT 1\" %.2f ms, cp of an empty file %.2f ms.\n",
                 sqliteStartup, cpStartup);
     std::fflush(stdout);
@@ -602,15 +448,7 @@ int main(int argc, char* argv[]) {
     printTable();
 
     std::printf("\nChecks:\n");
-    bool rowsAgree = true;
-    for (const Result& r : results) {
-        if (r.toolRows >= 0 && r.rows != r.toolRows) {
-            rowsAgree = false;
-            std::printf("  rows differ in %s: %d shown, %d from sqlite3\n", qPrintable(r.name),
-                        r.rows, r.toolRows);
-        }
-    }
-    check(rowsAgree, QStringLiteral("every list shows the rows sqlite3 returns for its statement"));
+    checkRowsAgree();
     check(genreRow.rows == genreMade.songsPresent,
           QStringLiteral("genre filter marks the %1 songs present under their exact name (%2)")
               .arg(genreMade.songsPresent)
@@ -619,26 +457,7 @@ int main(int argc, char* argv[]) {
           QStringLiteral("type-ahead lands on the row sqlite3 finds, grid row current (%1 of %2)")
               .arg(typeAheadChecks - typeAheadMismatches)
               .arg(typeAheadChecks));
-    bool noPaintSql = true;
-    bool everyPaint = true;
-    QStringList perRow;
-    for (const Result& r : results) {
-        noPaintSql = noPaintSql && r.paintCalls.total() == 0;
-        everyPaint = everyPaint && r.alwaysPainted;
-        if (r.calls.run > 10 && !r.sharesOurs) {
-            perRow << QStringLiteral("%1: %2 statements run (the list then shows %3 rows)")
-                          .arg(r.name)
-                          .arg(r.calls.run)
-                          .arg(r.rows);
-        }
-    }
-    check(everyPaint, QStringLiteral("the grid painted after every operation"));
-    check(noPaintSql, QStringLiteral("no SQL while the grid lays out and paints (data() reads "
-                                     "the loaded rows)"));
-    check(perRow.isEmpty(), QStringLiteral("no statement per row in any procedure"));
-    for (const QString& line : std::as_const(perRow)) {
-        std::printf("         per row: %s\n", qPrintable(line));
-    }
+    checkPaintsAndCalls();
     check(widgetsAtEnd == widgetsAtStart,
           QStringLiteral("no widget per row: the grid has %1 child widgets, %2 at the start")
               .arg(widgetsAtEnd)
