@@ -8,7 +8,6 @@
 #include "common/text_rules.h"
 #include "components/clock.h"
 #include "components/user_dialogs.h"
-#include "editor/editing/box_numbers.h"
 #include "editor/editing/editor_state.h"
 #include "editor/editing/program_info.h"
 #include "editor/editing/song_boxes.h"
@@ -19,12 +18,6 @@ namespace {
 
 const QString kListSource = QStringLiteral("ListaTitoli");
 
-struct ColumnRule {
-    const QString& field;
-    bool visible;
-    int width;
-};
-
 // The design's column table of the song list (widths in twips); other columns keep the grid's
 // defaults.
 const ColumnRule kColumns[] = {
@@ -32,7 +25,7 @@ const ColumnRule kColumns[] = {
     {song_field::kPagina, true, 420},   {song_field::kCapotasto, true, 400},
     {song_field::kBpm, true, 400},      {song_field::kGroove1, true, 2400},
     {song_field::kGroove2, true, 1200}, {song_field::kLoop, true, 420},
-    {song_field::kNote, true, 800},     {song_field::kTemp, false, 0},
+    {song_field::kNote, true, 800},     {song_field::kTemp, false, std::nullopt},
 };
 
 }  // namespace
@@ -44,7 +37,8 @@ SongEditing::SongEditing(EditorState& state, Connection& datSongs, UserDialogs& 
       dialogs_(dialogs),
       clock_(clock),
       view_(view),
-      locale_(std::move(locale)) {
+      locale_(std::move(locale)),
+      boxes_(view_, dialogs_, locale_, SongBoxRules{true, QStringLiteral("0")}) {
     datSongs_.setRecordSource(kListSource);
     // The grid raises its row change whenever the list moves, by the user, a search or a
     // refresh: the record set's moves stand for all of them.
@@ -77,20 +71,7 @@ void SongEditing::showArchiveName() {
 }
 
 QList<GridColumn> SongEditing::columnLayout(const QStringList& fields) {
-    QList<GridColumn> layout;
-    for (const QString& field : fields) {
-        GridColumn column{field, true, std::nullopt};
-        for (const ColumnRule& rule : kColumns) {
-            if (rule.field.compare(field, Qt::CaseInsensitive) == 0) {
-                column.visible = rule.visible;
-                if (rule.visible) {
-                    column.widthTwips = rule.width;
-                }
-            }
-        }
-        layout << column;
-    }
-    return layout;
+    return vandrelo::columnLayout(fields, kColumns);
 }
 
 void SongEditing::aggiornaDBG() {
@@ -114,144 +95,31 @@ void SongEditing::activate() {
     aggiornaDBG();
 }
 
-// --- the boxes ---
-
-void SongEditing::setBox(EditBox box, const QString& text) {
-    QString& shown = boxes_.at(static_cast<size_t>(box));
-    if (shown == text) {
-        return;  // no change, so none of a change's effects
-    }
-    shown = text;
-    view_.showBox(box, text);
-    if (box == EditBox::Groove1) {
-        setLoop(true);
-    }
-}
-
-void SongEditing::setLoop(bool ticked) {
-    loop_ = ticked;
-    view_.showLoop(ticked);
-}
-
-void SongEditing::boxEdited(EditBox box, const QString& text) {
-    boxes_.at(static_cast<size_t>(box)) = text;
-    if (box == EditBox::Groove1) {
-        setLoop(true);
-    }
-}
-
-void SongEditing::loopClicked(bool ticked) {
-    loop_ = ticked;
-}
-
-void SongEditing::clearBoxes() {
-    for (EditBox box : {EditBox::Titolo, EditBox::Autore, EditBox::Capot, EditBox::Groove1,
-                        EditBox::Groove2, EditBox::Bpm, EditBox::Note}) {
-        setBox(box, QString());
-    }
-    setBox(EditBox::Pag, QStringLiteral("0"));
-    setLoop(false);
-}
-
 // --- the row change ---
 
 void SongEditing::rowColChange() {
-    const RecordSet& set = datSongs_.recordSet();
-    if (!set.hasCurrentRow()) {
-        clearBoxes();
-        return;
-    }
-    // The row as stored, also while a new row is begun on the set.
-    const auto stored = [&set](const QString& field) {
-        return set.value(set.position(), set.fieldIndex(field));
-    };
-    const QVariant title = stored(song_field::kTitoli);
-    if (!title.isNull() && !title.toString().isEmpty()) {
+    if (boxes_.showRow(datSongs_.recordSet())) {
         state_.newSongPending = false;
-        setBox(EditBox::Titolo, title.toString());
-    } else {
-        setBox(EditBox::Titolo, QStringLiteral(" "));
     }
-    for (const BoxField& pair : rowBoxFields()) {
-        setBox(pair.box, shownValue(stored(pair.field), locale_));
-    }
-    const QVariant loop = stored(song_field::kLoop);
-    setLoop(loop.isNull() || loop.toDouble() != 0.0);
 }
 
 void SongEditing::gridMoved(int row) {
-    RecordSet& set = datSongs_.recordSet();
-    if (row < 0 || row >= set.count()) {
-        return;
-    }
-    if (row != set.position() || !set.hasCurrentRow()) {
-        set.setPosition(row);  // the move raises the row change
-    } else {
+    if (moveGridRow(datSongs_.recordSet(), row)) {
         rowColChange();  // another cell of the same row: the grid raises it all the same
     }
 }
 
-// --- numbers ---
-
-bool SongEditing::validateNumber(EditBox box) {
-    const bool numeric = passesNumericTest(boxText(box), locale_);
-    if (!numeric) {
-        dialogs_.message({QStringLiteral(" Immettere un valore numerico"),
-                          box == EditBox::Pag ? QStringLiteral("Txtpag") : QStringLiteral("TxtBpm"),
-                          MessageIcon::None, MessageButtons::Ok, 0});
-        view_.focusBox(box);
-    }
-    view_.selectBoxText(box);
-    return numeric;
-}
-
-void SongEditing::numericBoxLeft(EditBox box) {
-    if (box == EditBox::Pag || box == EditBox::Bpm) {
-        pendingCheck_ = box;
-    }
-}
-
-bool SongEditing::validatePending() {
-    if (!pendingCheck_.has_value()) {
-        return true;
-    }
-    const EditBox box = *pendingCheck_;
-    pendingCheck_.reset();
-    return validateNumber(box);
-}
-
 // --- confirm ---
 
-void SongEditing::writeFields() {
-    writeSongBoxes(datSongs_.recordSet(), boxes_, loop_, locale_, dialogs_);
-}
-
 void SongEditing::refreshAndFind(const QString& title) {
-    try {
-        datSongs_.refresh();
-    } catch (const ArchiveError& error) {
-        tell(error.message());
-    }
-    showSongCount();
-    try {
-        // The title is compared as a value, never parsed: an apostrophe in it is just a
-        // character and needs no doubling.
-        datSongs_.recordSet().findFirst(Criterion::atLeast(song_field::kTitoli, title));
-    } catch (const ArchiveError&) {
-        // a list without titles stays where the refresh left it
-    }
+    vandrelo::refreshAndFind(
+        datSongs_, title, [this](const QString& message) { tell(message); },
+        [this] { showSongCount(); });
 }
 
 void SongEditing::cmdConferma() {
-    if (!validatePending()) {
+    if (!boxes_.numbersAccepted()) {
         return;
-    }
-    // A box that was never left may still hold what the check refuses: it is refused here, as
-    // the store could not take it as a number.
-    for (EditBox box : {EditBox::Pag, EditBox::Bpm}) {
-        if (!isBlankEntry(boxText(box)) && !validateNumber(box)) {
-            return;
-        }
     }
     const QString searchTitle = trimBlanks(boxText(EditBox::Titolo));
     RecordSet& set = datSongs_.recordSet();
@@ -270,7 +138,7 @@ void SongEditing::cmdConferma() {
         } else {
             set.beginEdit();
         }
-        writeFields();
+        boxes_.write(set);
         set.save();
     } catch (const ArchiveError& error) {
         // Nothing was written: the boxes keep what the user typed, and a begun song stays begun.
@@ -286,7 +154,7 @@ void SongEditing::cmdConferma() {
 // --- new song, MP3 ---
 
 void SongEditing::cmdNew() {
-    clearBoxes();
+    boxes_.clear();
     beginNewSong();
 }
 
@@ -299,7 +167,7 @@ void SongEditing::importaMp3() {
     if (chosen.isEmpty()) {
         return;
     }
-    setBox(EditBox::Groove1, fileNamePart(chosen));
+    boxes_.set(EditBox::Groove1, fileNamePart(chosen));
 }
 
 // --- delete ---
@@ -314,11 +182,7 @@ void SongEditing::elimina(bool fromButton) {
         return;
     }
     const QVariant title = set.value(set.position(), set.fieldIndex(song_field::kTitoli));
-    const MessageAnswer answer = dialogs_.message(
-        {QStringLiteral("Confermi la cancellazione del brano ") + title.toString() +
-             QStringLiteral(" ?"),
-         QStringLiteral("Elimina: avviso"), MessageIcon::Question, MessageButtons::OkCancel, 0});
-    if (answer != MessageAnswer::Ok) {
+    if (!confirmDeletion(dialogs_, title.toString())) {
         return;
     }
     try {

@@ -2,13 +2,13 @@
 
 #include "editor/editing/editor_steps.h"
 #include "editor/editing/editor_view.h"
+#include "editor/editing/song_boxes.h"
 
 #include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 
 namespace vandrelo {
@@ -58,17 +58,17 @@ public:
     void eliminaMenu() { elimina(false); }
 
     // The boxes, as typed by the user.
-    void boxEdited(EditBox box, const QString& text);
-    void loopClicked(bool ticked);
-    const QString& boxText(EditBox box) const { return boxes_.at(static_cast<size_t>(box)); }
-    bool loopTicked() const { return loop_; }
+    void boxEdited(EditBox box, const QString& text) { boxes_.edited(box, text); }
+    void loopClicked(bool ticked) { boxes_.loopClicked(ticked); }
+    const QString& boxText(EditBox box) const { return boxes_.text(box); }
+    bool loopTicked() const { return boxes_.loopTicked(); }
 
     // The focus left the page or tempo box for another control of the window: its check is due
     // before anything else happens in the window.
-    void numericBoxLeft(EditBox box);
+    void numericBoxLeft(EditBox box) { boxes_.numericBoxLeft(box); }
     // Runs a check that is due. False when it refused the box: the message was shown and the
     // focus is back in the box, and what the user was doing must not go on.
-    bool validatePending();
+    bool validatePending() { return boxes_.validatePending(); }
 
     // The grid's focus switches the window's key preview; a key it previews.
     void gridGotFocus() { keyPreview_ = true; }
@@ -92,14 +92,6 @@ public:
 
 private:
     void elimina(bool fromButton);
-    // A box set by a procedure; a change of Groove 1 ticks Loop, as any change of it does.
-    void setBox(EditBox box, const QString& text);
-    void setLoop(bool ticked);
-    void clearBoxes();
-    // The check of a page or tempo box: the message and the focus back when it fails.
-    bool validateNumber(EditBox box);
-    // Writes the boxes into the row being edited or added. Throws ArchiveError.
-    void writeFields();
     void tell(const QString& message);
     void watchRecordSet();
 
@@ -110,9 +102,8 @@ private:
     EditorView& view_;
     QLocale locale_;
 
-    std::array<QString, kEditBoxCount> boxes_;
-    bool loop_ = false;
-    std::optional<EditBox> pendingCheck_;
+    // A change of Groove 1 ticks Loop, as any change of it does; the page box of no song shows 0.
+    SongBoxes boxes_;
     bool keyPreview_ = false;
     QString typeAheadText_;
     std::optional<float> typeAheadTime_;

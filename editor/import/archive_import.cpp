@@ -9,7 +9,6 @@
 #include "common/paths.h"
 #include "components/files.h"
 #include "components/user_dialogs.h"
-#include "editor/editing/box_numbers.h"
 #include "editor/editing/editor.h"
 #include "editor/editing/program_info.h"
 #include "editor/import/import_view.h"
@@ -27,12 +26,6 @@ const QString kListSource = QStringLiteral("ListaTitoli");
 // the first releases, which are converted.
 const QString kImportFilter = QStringLiteral(
     "Music Vandrelo (*.[vV][dD][rR])|*.[vV][dD][rR]|DataBase (*.[mM][dD][bB])|*.[mM][dD][bB]");
-
-struct ColumnRule {
-    const QString& field;
-    bool visible;
-    std::optional<int> width;
-};
 
 // The design's column table of the import list (widths in twips); Temp is hidden and keeps its
 // width, other columns keep the grid's defaults.
@@ -63,7 +56,8 @@ ArchiveImport::ArchiveImport(Editor& editor, TagReader& tags, ImportView& view, 
       locale_(std::move(locale)),
       importCopy_(importCopyOf(editor)),
       mp3Drop_(datImport_, editor.devices().files, tags, editor.devices().dialogs, view),
-      merge_(datImport_, editor.datSongs(), editor.editing(), editor.devices().dialogs, view) {
+      merge_(datImport_, editor.datSongs(), editor.editing(), editor.devices().dialogs, view),
+      boxes_(view, editor.devices().dialogs, locale_, SongBoxRules{false, QString()}) {
     datImport_.setRecordSource(kListSource);
     // The grid raises its row change whenever the list moves, by the user, a search or a refresh.
     QObject::connect(&datImport_, &Connection::recordSetReplaced, &watcher_, [this] {
@@ -109,18 +103,7 @@ bool ArchiveImport::load() {
 }
 
 QList<GridColumn> ArchiveImport::columnLayout(const QStringList& fields) {
-    QList<GridColumn> layout;
-    for (const QString& field : fields) {
-        GridColumn column{field, true, std::nullopt};
-        for (const ColumnRule& rule : kColumns) {
-            if (rule.field.compare(field, Qt::CaseInsensitive) == 0) {
-                column.visible = rule.visible;
-                column.widthTwips = rule.width;
-            }
-        }
-        layout << column;
-    }
-    return layout;
+    return vandrelo::columnLayout(fields, kColumns);
 }
 
 void ArchiveImport::riordina() {
@@ -182,55 +165,12 @@ void ArchiveImport::importa() {
 
 // --- the row change and the boxes ---
 
-void ArchiveImport::setBox(EditBox box, const QString& text) {
-    QString& shown = boxes_.at(static_cast<size_t>(box));
-    if (shown == text) {
-        return;
-    }
-    shown = text;
-    view_.showBox(box, text);
-}
-
-void ArchiveImport::setLoop(bool ticked) {
-    loop_ = ticked;
-    view_.showLoop(ticked);
-}
-
-void ArchiveImport::boxEdited(EditBox box, const QString& text) {
-    boxes_.at(static_cast<size_t>(box)) = text;
-}
-
 void ArchiveImport::rowColChange() {
-    const RecordSet& set = datImport_.recordSet();
-    if (!set.hasCurrentRow()) {
-        // Unlike the main window, the page box is emptied too.
-        for (int i = 0; i < kEditBoxCount; ++i) {
-            setBox(static_cast<EditBox>(i), QString());
-        }
-        setLoop(false);
-        return;
-    }
-    const auto stored = [&set](const QString& field) {
-        return set.value(set.position(), set.fieldIndex(field));
-    };
-    const QVariant title = stored(song_field::kTitoli);
-    setBox(EditBox::Titolo,
-           !title.isNull() && !title.toString().isEmpty() ? title.toString() : QStringLiteral(" "));
-    for (const BoxField& pair : rowBoxFields()) {
-        setBox(pair.box, shownValue(stored(pair.field), locale_));
-    }
-    const QVariant loop = stored(song_field::kLoop);
-    setLoop(loop.isNull() || loop.toDouble() != 0.0);
+    boxes_.showRow(datImport_.recordSet());
 }
 
 void ArchiveImport::gridMoved(int row) {
-    RecordSet& set = datImport_.recordSet();
-    if (row < 0 || row >= set.count()) {
-        return;
-    }
-    if (row != set.position() || !set.hasCurrentRow()) {
-        set.setPosition(row);  // the move raises the row change
-    } else {
+    if (moveGridRow(datImport_.recordSet(), row)) {
         rowColChange();
     }
 }
@@ -238,71 +178,28 @@ void ArchiveImport::gridMoved(int row) {
 void ArchiveImport::titAut() {
     // Nothing is stored until the confirmation.
     const QString title = boxText(EditBox::Titolo);
-    setBox(EditBox::Titolo, boxText(EditBox::Autore));
-    setBox(EditBox::Autore, title);
-}
-
-// --- numbers ---
-
-bool ArchiveImport::validateNumber(EditBox box) {
-    const bool numeric = passesNumericTest(boxText(box), locale_);
-    if (!numeric) {
-        editor_.devices().dialogs.message(
-            {QStringLiteral(" Immettere un valore numerico"),
-             box == EditBox::Pag ? QStringLiteral("Txtpag") : QStringLiteral("TxtBpm"),
-             MessageIcon::None, MessageButtons::Ok, 0});
-        view_.focusBox(box);
-    }
-    view_.selectBoxText(box);
-    return numeric;
-}
-
-void ArchiveImport::numericBoxLeft(EditBox box) {
-    if (box == EditBox::Pag || box == EditBox::Bpm) {
-        pendingCheck_ = box;
-    }
-}
-
-bool ArchiveImport::validatePending() {
-    if (!pendingCheck_.has_value()) {
-        return true;
-    }
-    const EditBox box = *pendingCheck_;
-    pendingCheck_.reset();
-    return validateNumber(box);
+    boxes_.set(EditBox::Titolo, boxText(EditBox::Autore));
+    boxes_.set(EditBox::Autore, title);
 }
 
 // --- confirmation, deletion ---
 
 void ArchiveImport::refreshAndFind(const QString& title) {
-    try {
-        datImport_.refresh();
-    } catch (const ArchiveError& error) {
-        tell(error.message());
-    }
-    showSongCount();
-    try {
-        datImport_.recordSet().findFirst(Criterion::atLeast(song_field::kTitoli, title));
-    } catch (const ArchiveError&) {
-        // a list without titles stays where the refresh left it
-    }
+    vandrelo::refreshAndFind(
+        datImport_, title, [this](const QString& text) { tell(text); },
+        [this] { showSongCount(); });
 }
 
 void ArchiveImport::cmdConferma() {
     RecordSet& set = datImport_.recordSet();
-    if (!set.hasCurrentRow() || !validatePending()) {
-        return;
-    }
     // A page the store could not take as a number is refused here, as in the main window.
-    for (EditBox box : {EditBox::Pag, EditBox::Bpm}) {
-        if (!isBlankEntry(boxText(box)) && !validateNumber(box)) {
-            return;
-        }
+    if (!set.hasCurrentRow() || !boxes_.numbersAccepted()) {
+        return;
     }
     const QString searchTitle = trimBlanks(boxText(EditBox::Titolo));
     try {
         set.beginEdit();
-        writeSongBoxes(set, boxes_, loop_, locale_, editor_.devices().dialogs);
+        boxes_.write(set);
         set.save();
     } catch (const ArchiveError& error) {
         set.cancelEdit();  // the boxes keep what the user typed
@@ -321,11 +218,7 @@ void ArchiveImport::cmdDel() {
     }
     const QString searchTitle = trimBlanks(boxText(EditBox::Titolo));
     const QVariant title = set.value(set.position(), set.fieldIndex(song_field::kTitoli));
-    const MessageAnswer answer = editor_.devices().dialogs.message(
-        {QStringLiteral("Confermi la cancellazione del brano ") + title.toString() +
-             QStringLiteral(" ?"),
-         QStringLiteral("Elimina: avviso"), MessageIcon::Question, MessageButtons::OkCancel, 0});
-    if (answer != MessageAnswer::Ok) {
+    if (!confirmDeletion(editor_.devices().dialogs, title.toString())) {
         return;
     }
     try {

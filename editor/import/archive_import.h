@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace vandrelo {
 
 class Editor;
@@ -55,15 +53,15 @@ public:
     void gridMoved(int row);
 
     // The boxes as typed by the user.
-    void boxEdited(EditBox box, const QString& text);
-    void loopClicked(bool ticked) { loop_ = ticked; }
-    const QString& boxText(EditBox box) const { return boxes_.at(static_cast<size_t>(box)); }
-    bool loopTicked() const { return loop_; }
+    void boxEdited(EditBox box, const QString& text) { boxes_.edited(box, text); }
+    void loopClicked(bool ticked) { boxes_.loopClicked(ticked); }
+    const QString& boxText(EditBox box) const { return boxes_.text(box); }
+    bool loopTicked() const { return boxes_.loopTicked(); }
     // The focus left the page or tempo box: its check is due before anything else happens in the
     // window. validatePending() runs it; false when it refused the box (the message was shown and
     // the focus is back in it).
-    void numericBoxLeft(EditBox box);
-    bool validatePending();
+    void numericBoxLeft(EditBox box) { boxes_.numericBoxLeft(box); }
+    bool validatePending() { return boxes_.validatePending(); }
 
     // "Tit <--> Aut", cmdConferma, CmdDel.
     void titAut();
@@ -82,10 +80,7 @@ public:
     void unisci();
 
 private:
-    void setBox(EditBox box, const QString& text);
-    void setLoop(bool ticked);
     void showSongCount();
-    bool validateNumber(EditBox box);
     // Refreshes DatImport, recounts, and moves to the first title at or after `title`.
     void refreshAndFind(const QString& title);
     void tell(const QString& text);
@@ -99,10 +94,9 @@ private:
     Mp3Drop mp3Drop_;
     ArchiveMerge merge_;
     QString importFile_;
-    BoxTexts boxes_;
-    bool loop_ = false;
+    // Unlike the main window, Groove 1 leaves Loop alone and the page box of no song is empty.
+    SongBoxes boxes_;
     bool doppioni_ = true;
-    std::optional<EditBox> pendingCheck_;
     QObject watcher_;  // keeps the connections to DatImport's signals
 };
 

@@ -1,30 +1,16 @@
 #pragma once
 
-#include "editor/editing/editor_view.h"
+#include "editor/editing/song_box_view.h"
 
-#include <QList>
 #include <QString>
 
 namespace vandrelo {
 
-// What the import procedures show in the import window FrmImporta.
-class ImportView {
+// What the import procedures show in the import window FrmImporta; its grid is DBGImport.
+class ImportView : public SongBoxView {
 public:
-    virtual ~ImportView() = default;
-
-    // LblBrani and LblFile.
-    virtual void setSongCountCaption(const QString& caption) = 0;
+    // LblFile.
     virtual void setFileCaption(const QString& caption) = 0;
-    // The columns of DBGImport, by field.
-    virtual void applyColumns(const QList<GridColumn>& columns) = 0;
-    virtual void focusGrid() = 0;
-
-    // The boxes of the frame "Editing dati ": a text set by a procedure (not raising the box's
-    // own change), the focus back in a box, its whole text selected.
-    virtual void showBox(EditBox box, const QString& text) = 0;
-    virtual void showLoop(bool ticked) = 0;
-    virtual void focusBox(EditBox box) = 0;
-    virtual void selectBoxText(EditBox box) = 0;
 
     // FrmParMp3, not modal.
     virtual void showMp3Options() = 0;

@@ -1,29 +1,18 @@
 #pragma once
 
 #include "editor/import/import_view.h"
-
-#include <QMap>
-#include <QStringList>
+#include "tests/editor/fake_song_box_view.h"
 
 #include <functional>
-#include <optional>
 
 namespace vandrelo::testing {
 
 // Records what the import procedures show in the import window.
-class FakeImportView : public ImportView {
+class FakeImportView : public FakeSongBoxView<ImportView> {
 public:
-    void setSongCountCaption(const QString& caption) override { lblBrani = caption; }
+    FakeImportView() : FakeSongBoxView(QStringLiteral("DBGImport"), true) {}
+
     void setFileCaption(const QString& caption) override { lblFile = caption; }
-    void applyColumns(const QList<GridColumn>& layout) override {
-        columns = layout;
-        ++layouts;
-    }
-    void focusGrid() override { focus = QStringLiteral("DBGImport"); }
-    void showBox(EditBox box, const QString& text) override { boxes[box] = text; }
-    void showLoop(bool ticked) override { loop = ticked; }
-    void focusBox(EditBox box) override { focus = QString::number(static_cast<int>(box)); }
-    void selectBoxText(EditBox) override {}
     void showMp3Options() override { ++optionWindows; }
     void setBusy(bool on) override {
         busy = on;
@@ -39,15 +28,6 @@ public:
     }
     void bringToFront() override { ++broughtToFront; }
 
-    QString box(EditBox which) const { return boxes.value(which); }
-
-    QString lblBrani;
-    QString lblFile;
-    QList<GridColumn> columns;
-    int layouts = 0;
-    QString focus;
-    QMap<EditBox, QString> boxes;
-    std::optional<bool> loop;
     int optionWindows = 0;
     bool busy = false;
     QList<bool> busyChanges;
