@@ -8,6 +8,13 @@ cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
+        # A server that hangs (seen under heavy load) ignores the polite signal; it must not stay
+        # behind holding its display number for the next check.
+        for _ in $(seq 50); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null  # its display number is free again before the next check
     fi
     rm -rf "$work"
