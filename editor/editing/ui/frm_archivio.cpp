@@ -6,35 +6,27 @@
 #include "editor/editing/archive_commands.h"
 #include "editor/editing/editor.h"
 #include "editor/editing/ui/editor_about.h"
+#include "editor/editing/ui/song_box_panel.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace vandrelo {
-
-namespace {
-
-const char* const kBoxNames[kEditBoxCount] = {"txtTitolo", "txtAutore",  "txtPag",     "txtCapot",
-                                              "txtBpm",    "txtGroove1", "txtGroove2", "txtNote"};
-
-}  // namespace
 
 FrmArchivio::~FrmArchivio() {
     // The controls may still raise events while they go; none reaches the procedures.
@@ -46,7 +38,7 @@ QAction* FrmArchivio::action(const QString& name) const {
 }
 
 QLineEdit* FrmArchivio::box(EditBox which) const {
-    return findChild<QLineEdit*>(QString::fromLatin1(kBoxNames[static_cast<int>(which)]));
+    return songBox(*this, which);
 }
 
 QTableView* FrmArchivio::grid() const {
@@ -112,46 +104,19 @@ void FrmArchivio::connectCommands() {
 
 void FrmArchivio::connectBoxes() {
     SongEditing& editing = editor_->editing();
-    for (int i = 0; i < kEditBoxCount; ++i) {
-        const auto which = static_cast<EditBox>(i);
-        QLineEdit* edit = box(which);
-        connect(edit, &QLineEdit::textEdited, this,
-                [&editing, which](const QString& text) { editing.boxEdited(which, text); });
-        if (which == EditBox::Pag || which == EditBox::Bpm) {
-            edit->installEventFilter(this);
-        }
-    }
-    connect(findChild<QCheckBox*>(QStringLiteral("chkLoop")), &QCheckBox::clicked, this,
-            [&editing](bool checked) { editing.loopClicked(checked); });
+    connectSongBoxes(
+        *this, *this,
+        [&editing](EditBox which, const QString& text) { editing.boxEdited(which, text); },
+        [&editing](bool checked) { editing.loopClicked(checked); });
 }
 
 void FrmArchivio::connectGrid() {
     QTableView* list = grid();
     list->installEventFilter(this);
-    // The list's moves (a search, a refresh, a confirmation) move the grid's current row.
-    connect(model_, &RecordSetModel::currentRowChanged, this, [this, list](int row) {
-        followingList_ = true;
-        if (row >= 0) {
-            list->selectRow(row);
-        } else {
-            list->clearSelection();
-        }
-        followingList_ = false;
-    });
-    // The user moving through the grid moves the list's current row.
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (!followingList_ && current.isValid()) {
-                    editor_->editing().gridMoved(current.row());
-                }
-            });
-    connect(list, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && !editor_->datSongs().recordSet().hasCurrentRow()) {
-            editor_->editing().gridMoved(index.row());
-        }
-    });
-    // A refreshed list starts the grid's columns afresh: the table's layout is laid again.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(columns_); });
+    bindGridToList(*list, *model_, *this,
+                   {[this](int row) { editor_->editing().gridMoved(row); },
+                    [this] { return editor_->datSongs().recordSet().hasCurrentRow(); },
+                    [this] { applyColumns(columns_); }});
 }
 
 bool FrmArchivio::eventFilter(QObject* watched, QEvent* event) {
@@ -176,18 +141,16 @@ bool FrmArchivio::eventFilter(QObject* watched, QEvent* event) {
         }
         return QMainWindow::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::FocusOut && !restoringFocus_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Another window, a menu or a message box taking the focus leaves the box in place.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            editing.numericBoxLeft(watched == box(EditBox::Pag) ? EditBox::Pag : EditBox::Bpm);
-            // Not within the focus change itself: a message box there would cut it in half.
-            QTimer::singleShot(0, this, [this] {
-                if (editor_ != nullptr) {
-                    editor_->editing().validatePending();
-                }
-            });
-        }
+    const std::optional<EditBox> left =
+        restoringFocus_ ? std::nullopt : numericBoxLeftBy(*this, watched, event);
+    if (left.has_value()) {
+        editing.numericBoxLeft(*left);
+        // Not within the focus change itself: a message box there would cut it in half.
+        QTimer::singleShot(0, this, [this] {
+            if (editor_ != nullptr) {
+                editor_->editing().validatePending();
+            }
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -242,21 +205,8 @@ void FrmArchivio::setArchiveCaption(const QString& caption) {
 
 void FrmArchivio::applyColumns(const QList<GridColumn>& columns) {
     columns_ = columns;
-    if (model_ == nullptr) {
-        return;
-    }
-    QTableView* list = grid();
-    for (const GridColumn& column : columns) {
-        const int index = model_->columnOf(column.field);
-        if (index < 0) {
-            continue;
-        }
-        list->setColumnHidden(index, !column.visible);
-        if (column.visible && column.widthTwips.has_value()) {
-            // A heading cut off reads as another word ("Pagi"): never narrower than it.
-            list->setColumnWidth(index, std::max(twips(*column.widthTwips),
-                                                 list->horizontalHeader()->sectionSizeHint(index)));
-        }
+    if (model_ != nullptr) {
+        applyGridColumns(*grid(), *model_, columns);
     }
 }
 
@@ -269,10 +219,7 @@ void FrmArchivio::showBox(EditBox which, const QString& text) {
 }
 
 void FrmArchivio::showLoop(bool ticked) {
-    auto* loop = findChild<QCheckBox*>(QStringLiteral("chkLoop"));
-    const QSignalBlocker block(loop);
-    loop->setChecked(ticked);
-    loop->update();
+    showLoopTicked(*this, ticked);
 }
 
 void FrmArchivio::focusBox(EditBox which) {

@@ -90,7 +90,6 @@ private:
     bool activatedOnce_ = false;
     bool lastFocusWasForm_ = false;
     bool restoringFocus_ = false;
-    bool followingList_ = false;
     bool ended_ = false;
 };
 

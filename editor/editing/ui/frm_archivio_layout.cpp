@@ -6,6 +6,7 @@
 #include "common/ui/placed_controls.h"
 #include "common/ui/twips.h"
 #include "editor/editing/program_info.h"
+#include "editor/editing/ui/song_box_panel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -90,31 +91,8 @@ void FrmArchivio::createControls() {
 
     auto* frame = place(new QGroupBox(QStringLiteral("Editing dati "), canvas),
                         QStringLiteral("Frame1"), twipsRect(60, 5160, 8200, 2160));
-    struct Box {
-        const char* name;
-        const char* label;
-        int left, top, labelWidth, width;
-    };
-    const Box boxes[] = {
-        {"txtTitolo", "Titolo: ", 120, 300, 900, 3600},
-        {"txtAutore", "Autore: ", 120, 660, 900, 3600},
-        {"txtGroove1", "Groove 1: ", 120, 1020, 900, 3600},
-        {"txtGroove2", "Groove 2: ", 120, 1380, 900, 3600},
-        {"txtNote", "Note: ", 120, 1740, 900, 6900},
-        // Labels wide enough for "Capotasto: "; the boxes end before the import button.
-        {"txtPag", "Pag.:", 4800, 300, 1020, 630},
-        {"txtCapot", "Capotasto: ", 4800, 660, 1020, 630},
-        {"txtBpm", "Bpm: ", 4800, 1020, 1020, 630},
-    };
-    for (const Box& box : boxes) {
-        place(new QLabel(QString::fromUtf8(box.label), frame),
-              QStringLiteral("lbl_") + QString::fromUtf8(box.name),
-              twipsRect(box.left, box.top + 30, box.labelWidth, 255));
-        place(new QLineEdit(frame), QString::fromUtf8(box.name),
-              twipsRect(box.left + box.labelWidth, box.top, box.width, 315));
-    }
-    place(new QCheckBox(QStringLiteral("Loop"), frame), QStringLiteral("chkLoop"),
-          twipsRect(4800, 1380, 900, 315));
+    // The right column's boxes end before the import button.
+    placeSongBoxes(frame, {3600, 6900, 4800, 900, true});
     place(new QPushButton(QStringLiteral("Importa da MP3"), frame), QStringLiteral("Importa"),
           twipsRect(6500, 300, 1550, 420));
 

@@ -4,6 +4,7 @@
 #include "common/ui/clickable_label.h"
 #include "common/ui/twips.h"
 #include "editor/editing/editor.h"
+#include "editor/editing/ui/song_box_panel.h"
 #include "editor/import/archive_import.h"
 #include "editor/import/ui/frm_par_mp3.h"
 
@@ -13,26 +14,21 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
-#include <algorithm>
+#include <optional>
 
 namespace vandrelo {
 
 namespace {
-
-const char* const kBoxNames[kEditBoxCount] = {"txtTitolo", "txtAutore",  "txtPag",     "txtCapot",
-                                              "txtBpm",    "txtGroove1", "txtGroove2", "txtNote"};
 
 // How often a long command lets the window paint: often enough to look live, seldom enough that
 // painting takes little of the command's time.
@@ -80,7 +76,7 @@ FrmParMp3* FrmImporta::optionsWindow() const {
 }
 
 QLineEdit* FrmImporta::box(EditBox which) const {
-    return findChild<QLineEdit*>(QString::fromLatin1(kBoxNames[static_cast<int>(which)]));
+    return songBox(*this, which);
 }
 
 QTableView* FrmImporta::grid() const {
@@ -117,45 +113,17 @@ void FrmImporta::connectCommands() {
 
 void FrmImporta::connectBoxes() {
     ArchiveImport& import = *import_;
-    for (int i = 0; i < kEditBoxCount; ++i) {
-        const auto which = static_cast<EditBox>(i);
-        QLineEdit* edit = box(which);
-        connect(edit, &QLineEdit::textEdited, this,
-                [&import, which](const QString& text) { import.boxEdited(which, text); });
-        if (which == EditBox::Pag || which == EditBox::Bpm) {
-            edit->installEventFilter(this);
-        }
-    }
-    connect(findChild<QCheckBox*>(QStringLiteral("chkLoop")), &QCheckBox::clicked, this,
-            [&import](bool checked) { import.loopClicked(checked); });
+    connectSongBoxes(
+        *this, *this,
+        [&import](EditBox which, const QString& text) { import.boxEdited(which, text); },
+        [&import](bool checked) { import.loopClicked(checked); });
 }
 
 void FrmImporta::connectGrid() {
-    QTableView* list = grid();
-    // The list's moves (a search, a refresh, a confirmation) move the grid's current row.
-    connect(model_, &RecordSetModel::currentRowChanged, this, [this, list](int row) {
-        followingList_ = true;
-        if (row >= 0) {
-            list->selectRow(row);
-        } else {
-            list->clearSelection();
-        }
-        followingList_ = false;
-    });
-    // The user moving through the grid moves the list's current row.
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (!followingList_ && current.isValid()) {
-                    import_->gridMoved(current.row());
-                }
-            });
-    connect(list, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && !import_->datImport().recordSet().hasCurrentRow()) {
-            import_->gridMoved(index.row());
-        }
-    });
-    // A refreshed list starts the grid's columns afresh: the table's layout is laid again.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(columns_); });
+    bindGridToList(*grid(), *model_, *this,
+                   {[this](int row) { import_->gridMoved(row); },
+                    [this] { return import_->datImport().recordSet().hasCurrentRow(); },
+                    [this] { applyColumns(columns_); }});
 }
 
 // --- events ---
@@ -220,18 +188,16 @@ bool FrmImporta::eventFilter(QObject* watched, QEvent* event) {
     if (watched->objectName() == QStringLiteral("PictImport")) {
         return pictImportEvent(event) || QWidget::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::FocusOut && !restoringFocus_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Another window, a menu or a message box taking the focus leaves the box in place.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            import_->numericBoxLeft(watched == box(EditBox::Pag) ? EditBox::Pag : EditBox::Bpm);
-            // Not within the focus change itself: a message box there would cut it in half.
-            QTimer::singleShot(0, this, [this] {
-                if (import_ != nullptr) {
-                    import_->validatePending();
-                }
-            });
-        }
+    const std::optional<EditBox> left =
+        restoringFocus_ ? std::nullopt : numericBoxLeftBy(*this, watched, event);
+    if (left.has_value()) {
+        import_->numericBoxLeft(*left);
+        // Not within the focus change itself: a message box there would cut it in half.
+        QTimer::singleShot(0, this, [this] {
+            if (import_ != nullptr) {
+                import_->validatePending();
+            }
+        });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -260,21 +226,8 @@ void FrmImporta::setFileCaption(const QString& caption) {
 
 void FrmImporta::applyColumns(const QList<GridColumn>& columns) {
     columns_ = columns;
-    if (model_ == nullptr) {
-        return;
-    }
-    QTableView* list = grid();
-    for (const GridColumn& column : columns) {
-        const int index = model_->columnOf(column.field);
-        if (index < 0) {
-            continue;
-        }
-        list->setColumnHidden(index, !column.visible);
-        if (column.visible && column.widthTwips.has_value()) {
-            // A heading cut off reads as another word: never narrower than it.
-            list->setColumnWidth(index, std::max(twips(*column.widthTwips),
-                                                 list->horizontalHeader()->sectionSizeHint(index)));
-        }
+    if (model_ != nullptr) {
+        applyGridColumns(*grid(), *model_, columns);
     }
 }
 
@@ -287,9 +240,7 @@ void FrmImporta::showBox(EditBox which, const QString& text) {
 }
 
 void FrmImporta::showLoop(bool ticked) {
-    auto* loop = findChild<QCheckBox*>(QStringLiteral("chkLoop"));
-    const QSignalBlocker block(loop);
-    loop->setChecked(ticked);
+    showLoopTicked(*this, ticked);
 }
 
 void FrmImporta::focusBox(EditBox which) {

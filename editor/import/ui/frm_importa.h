@@ -84,7 +84,6 @@ private:
     bool busy_ = false;
     bool activatedOnce_ = false;
     bool lastFocusWasForm_ = false;
-    bool followingList_ = false;
     bool restoringFocus_ = false;
 };
 

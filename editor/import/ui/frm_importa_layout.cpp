@@ -4,6 +4,7 @@
 #include "common/ui/clickable_label.h"
 #include "common/ui/placed_controls.h"
 #include "common/ui/twips.h"
+#include "editor/editing/ui/song_box_panel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -34,32 +35,8 @@ void FrmImporta::createControls() {
 
     auto* frame = place(new QGroupBox(QStringLiteral("Editing dati "), this),
                         QStringLiteral("Frame2"), twipsRect(60, 4140, 7020, 2700));
-    struct Box {
-        const char* name;
-        const char* label;
-        int left, top, labelWidth, width;
-    };
-    const Box boxes[] = {
-        {"txtTitolo", "Titolo: ", 120, 300, 900, 3000},
-        {"txtAutore", "Autore: ", 120, 660, 900, 3000},
-        {"txtGroove1", "Groove 1: ", 120, 1020, 900, 3000},
-        {"txtGroove2", "Groove 2: ", 120, 1380, 900, 3000},
-        {"txtNote", "Note: ", 120, 1740, 900, 5760},
-        {"txtPag", "Pag.:", 4200, 300, 1020, 630},
-        {"txtCapot", "Capotasto: ", 4200, 660, 1020, 630},
-        {"txtBpm", "Bpm: ", 4200, 1020, 1020, 630},
-    };
-    for (const Box& box : boxes) {
-        place(new QLabel(QString::fromUtf8(box.label), frame),
-              QStringLiteral("lbl_") + QString::fromUtf8(box.name),
-              twipsRect(box.left, box.top + 30, box.labelWidth, 255));
-        auto* edit = place(new QLineEdit(frame), QString::fromUtf8(box.name),
-                           twipsRect(box.left + box.labelWidth, box.top, box.width, 315));
-        // Only PictImport takes drops in this window: a file dropped on a box is no text for it.
-        edit->setAcceptDrops(false);
-    }
-    place(new QCheckBox(QStringLiteral("Loop"), frame), QStringLiteral("chkLoop"),
-          twipsRect(4200, 1380, 1200, 315));
+    // Only PictImport takes drops in this window: a file dropped on a box is no text for it.
+    placeSongBoxes(frame, {3000, 5760, 4200, 1200, false});
     place(new QPushButton(QStringLiteral("Tit <--> Aut"), frame), QStringLiteral("TitAut"),
           twipsRect(120, 2160, 1500, 420));
     place(new QPushButton(QStringLiteral("Elimina Brano"), frame), QStringLiteral("CmdDel"),
