@@ -14,8 +14,9 @@ cleanup() {
             kill -0 "$xvfb_pid" 2>/dev/null || break
             sleep 0.1
         done
-        kill -9 "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null  # its display number is free again before the next check
+        # Both fail when the server has already ended, which must not end the check (set -e) here.
+        kill -9 "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true  # its display number is free again before the next check
     fi
     rm -rf "$work"
 }
