@@ -25,74 +25,35 @@
 //              timed over 2,000 copies of the statement.
 //   goal       100 ms until painted, and within 1.5 times the reference.
 
-#include "archive/connection.h"
 #include "archive/sqlite_db.h"
 #include "archive/working_copy.h"
-#include "bench/archive_bench_data.h"
-#include "bench/painted.h"
-#include "bench/sqlite_calls.h"
-#include "bench/sqlite_tool.h"
-#include "bench/tool_replay.h"
-#include "common/paths.h"
-#include "components/fakes/fake_clock.h"
-#include "components/fakes/fake_launcher.h"
-#include "components/fakes/scripted_dialogs.h"
-#include "components/fakes/virtual_clock.h"
-#include "components/files.h"
-#include "components/real/disk_files.h"
-#include "editor/editing/archive_commands.h"
-#include "editor/editing/editor.h"
+#include "bench/editor_harness.h"
 #include "editor/editing/editor_state.h"
-#include "editor/editing/ui/frm_archivio.h"
-#include "settings/settings_file.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QTemporaryDir>
-
-#include <deque>
 
 using namespace vandrelo;
 using bench::FileEvent;
-using bench::RecordingFiles;
-using bench::Reference;
 
 namespace {
 
-constexpr int kSongs = 20000;
-constexpr std::uint64_t kSeed = 20240611;  // the archive bench_archive measures
+constexpr int kSongs = bench::kEditorSongs;
 constexpr double kGoalMs = 100.0;
 constexpr double kGoalRatio = 1.5;
 constexpr int kBatched = 2000;
 const QStringList kTyped{QStringLiteral("MAR"), QStringLiteral("PER"), QStringLiteral("ZUC"),
                          QStringLiteral("BEL"), QStringLiteral("TEM"), QStringLiteral("AMO")};
 
-struct Result {
-    QString name;
-    std::vector<double> ours;
-    std::vector<double> procedure;
+struct Result : bench::TimedRow {
     std::vector<double> reference;
     std::vector<double> flushed;
-    bench::SqliteCalls calls;
-    long long paintCalls = 0;
-    bool alwaysPainted = true;
     QString steps;  // what the reference did, in its last run
-
-    void add(const bench::Sample& sample) {
-        ours.push_back(sample.paintedMs);
-        procedure.push_back(sample.procedureMs);
-        calls = sample.calls;
-        paintCalls = std::max(paintCalls, sample.paintCalls.total());
-        alwaysPainted = alwaysPainted && sample.painted;
-    }
 };
 
 void printEvents(const QString& name, const std::vector<FileEvent>& events, const QString& root) {
@@ -121,8 +82,8 @@ void printTable(const std::deque<Result>& results) {
         "the same SQL\nby sqlite3 and the same copies by cp, each less its start-up; fsync: the "
         "copies flushed (dd).\nSQL: statements run/compiled/connections opened by the operation; "
         "paint: SQL calls while painting.\n\n");
-    std::printf("%-32s %2s %8s %8s %8s | %-4s | %9s %7s | %9s %7s | %-4s | %-18s | %-12s %5s\n",
-                "operation", "n", "ours", "max", "proc", "100", "reference", "ratio", "fsync",
+    bench::printTimedHeader(32, "100");
+    std::printf("%9s %7s | %9s %7s | %-4s | %-18s | %-12s %5s\n", "reference", "ratio", "fsync",
                 "ratio", "1.5x", "reference steps", "SQL", "paint");
     std::printf("%s\n", QString(156, QLatin1Char('-')).toUtf8().constData());
     for (const Result& r : results) {
@@ -130,27 +91,16 @@ void printTable(const std::deque<Result>& results) {
         const double reference = bench::median(r.reference);
         const double flushed = bench::median(r.flushed);
         const bool compared = !r.reference.empty();
-        std::printf(
-            "%-32s %2zu %8s %8s %8s | %-4s | %9s %7s | %9s %7s | %-4s | %-18s | %-12s %5s\n",
-            qPrintable(r.name), r.ours.size(), qPrintable(bench::figure(ours)),
-            qPrintable(bench::figure(bench::maximum(r.ours))),
-            qPrintable(bench::figure(bench::median(r.procedure))),
-            bench::maximum(r.ours) <= kGoalMs ? "ok" : "OVER",
-            compared ? qPrintable(bench::figure(reference)) : "-",
-            compared ? qPrintable(bench::ratio(ours, reference, 2)) : "-",
-            r.flushed.empty() ? "-" : qPrintable(bench::figure(flushed)),
-            r.flushed.empty() ? "-" : qPrintable(bench::ratio(ours, flushed, 2)),
-            !compared ? "-" : (ours <= kGoalRatio * reference ? "ok" : "OVER"), qPrintable(r.steps),
-            qPrintable(QStringLiteral("%1/%2/%3")
-                           .arg(r.calls.run)
-                           .arg(r.calls.compiled)
-                           .arg(r.calls.opens)),
-            r.alwaysPainted ? qPrintable(QString::number(r.paintCalls)) : "no paint");
+        bench::printTimedCells(r, 32, kGoalMs);
+        std::printf("%9s %7s | %9s %7s | %-4s | %-18s | %-12s %5s\n",
+                    compared ? qPrintable(bench::figure(reference)) : "-",
+                    compared ? qPrintable(bench::ratio(ours, reference, 2)) : "-",
+                    r.flushed.empty() ? "-" : qPrintable(bench::figure(flushed)),
+                    r.flushed.empty() ? "-" : qPrintable(bench::ratio(ours, flushed, 2)),
+                    !compared ? "-" : (ours <= kGoalRatio * reference ? "ok" : "OVER"),
+                    qPrintable(r.steps), qPrintable(bench::callCounts(r.calls)),
+                    r.alwaysPainted ? qPrintable(QString::number(r.paintCalls)) : "no paint");
     }
-}
-
-void check(bool condition, const QString& what) {
-    std::printf("  check: %-100s %s\n", qPrintable(what), condition ? "ok" : "FAILED");
 }
 
 QString firstValue(const QString& archive, const QString& sql) {
@@ -164,40 +114,15 @@ QString firstValue(const QString& archive, const QString& sql) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    const bool showSql = arguments.removeAll(QStringLiteral("--sql")) > 0;
-    const int repetitions = arguments.size() > 0 ? std::max(1, arguments.at(0).toInt()) : 5;
-    const QString base = arguments.size() > 1 ? arguments.at(1) : QDir::tempPath();
-    const QString templatePath =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vuoto.vdr"));
-    if (!QFileInfo(templatePath).isFile()) {
-        bench::die(QStringLiteral("template %1 not found").arg(templatePath));
-    }
-    QTemporaryDir temp(QDir(base).filePath(QStringLiteral("bench_editor-XXXXXX")));
-    if (!temp.isValid()) {
-        bench::die(QStringLiteral("no temporary folder under %1").arg(base));
-    }
-    const QString root = temp.filePath(QStringLiteral("editore"));
-    const auto at = [&root](const QString& name) { return joinPath(root, name); };
-    QDir().mkpath(at(QStringLiteral("programma")));
-    QDir().mkpath(at(QStringLiteral("config")));
-
-    // The archive, the program folder with the template, the settings file the editor checks.
-    const QString archive = at(QStringLiteral("archivio.vdr"));
-    const QString saved = at(QStringLiteral("salvato.vdr"));
-    QFile::copy(templatePath, archive);
-    QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
-    bench::fillArchive(archive, bench::generateSongs(kSongs, kSeed));
-    QFile::copy(templatePath, at(QStringLiteral("programma/vuoto.vdr")));
-    SettingsFile settingsFile(at(QStringLiteral("config")));
-    {
-        QFile settings(settingsFile.path());
-        if (!settings.open(QIODevice::WriteOnly) || settings.write("[Sorvanta]\r\n") < 0) {
-            bench::die(QStringLiteral("cannot write %1").arg(settingsFile.path()));
-        }
-    }
-    bench::SqliteTool tool(temp.path());
-    Reference reference(root, temp.filePath(QStringLiteral("riferimento")), tool);
+    const bench::EditorBenchArguments arguments = bench::editorBenchArguments();
+    const int repetitions = arguments.repetitions;
+    const bench::EditorBenchFolder folder(QStringLiteral("bench_editor"), arguments.base,
+                                          QStringLiteral("editore"));
+    const QString& root = folder.root();
+    const QString& archive = folder.archive();
+    const QString saved = folder.at(QStringLiteral("salvato.vdr"));
+    bench::SqliteTool tool(folder.temporaryPath());
+    bench::Reference reference(root, folder.temporary(QStringLiteral("riferimento")), tool);
     std::printf(
         "Archive: %d songs, %lld KiB, under %s.\nsqlite3: %s; start-up: sqlite3 \"SELECT 1\" "
         "%.2f ms, cp of an empty file %.2f ms; %d repetitions.\n",
@@ -205,21 +130,13 @@ int main(int argc, char* argv[]) {
         qPrintable(tool.program()), reference.sqliteStartup(), reference.cpStartup(), repetitions);
     std::fflush(stdout);
 
-    // The editor on fake dialogs, launcher and clock, with the real disk, in its real window.
-    VirtualClock time;
-    FakeClock clock{time};
-    RecordingFiles files;
-    ScriptedDialogs dialogs;
-    FakeLauncher launcher;
-    const EditorFolders folders{
-        at(QStringLiteral("programma")), {}, {}, at(QStringLiteral("utente"))};
-    FrmArchivio window;
-    Editor editor({clock, files, dialogs, launcher}, folders, settingsFile, window,
-                  QLocale(QLocale::Italian, QLocale::Italy));
-    window.attach(editor);
-    if (editor.load() != Editor::Start::Ready) {
-        bench::die(QStringLiteral("the editor did not start"));
-    }
+    // The editor with the real disk, in its real window, shown.
+    bench::RecordingFiles files;
+    bench::OffscreenEditor started(folder, files);
+    VirtualClock& time = started.time;
+    ScriptedDialogs& dialogs = started.dialogs;
+    FrmArchivio& window = started.window;
+    Editor& editor = started.editor;
     window.show();
     window.activateWindow();
     QApplication::processEvents();
@@ -247,31 +164,19 @@ int main(int argc, char* argv[]) {
 
     std::deque<Result> results;
     const auto row = [&results](const QString& name) -> Result& {
-        for (Result& r : results) {
-            if (r.name == name) {
-                return r;
-            }
-        }
-        results.push_back({});
-        results.back().name = name;
-        return results.back();
+        return bench::rowNamed(results, name);
     };
     // An operation measured, and done again by the tools on the files as they were before it.
     const auto measured = [&](const QString& name, int rep,
                               const std::function<void()>& operation) {
-        reference.snapshot();
-        bench::takeFileEvents();
-        bench::recordFileEvents(true);
-        const bench::Sample sample = bench::measure(paints, operation);
-        bench::recordFileEvents(false);
-        const std::vector<FileEvent> events = bench::takeFileEvents();
+        const bench::RecordedSample recorded = bench::measureRecorded(reference, paints, operation);
         Result& r = row(name);
-        r.add(sample);
-        const auto [plain, flushed] = reference.replay(events, &r.steps);
+        r.add(recorded.sample);
+        const auto [plain, flushed] = reference.replay(recorded.events, &r.steps);
         r.reference.push_back(plain);
         r.flushed.push_back(flushed);
-        if (showSql && rep == 0) {
-            printEvents(name, events, root);
+        if (arguments.showSql && rep == 0) {
+            printEvents(name, recorded.events, root);
         }
     };
 
@@ -396,25 +301,24 @@ int main(int argc, char* argv[]) {
 
     printTable(results);
     std::printf("\nChecks:\n");
-    check(typeAheadMisses == 0,
-          QStringLiteral("type-ahead lands on the row sqlite3 finds, grid row current (%1 of %2)")
-              .arg(typeAheadChecks - typeAheadMisses)
-              .arg(typeAheadChecks));
-    check(writeMisses.isEmpty(),
-          QStringLiteral("confirmed, deleted and saved songs are in the files as sqlite3 reads "
-                         "them, no message (%1 of %2)")
-              .arg(writeChecks - writeMisses.size())
-              .arg(writeChecks));
-    for (const QString& miss : std::as_const(writeMisses)) {
-        std::printf("         not so: %s\n", qPrintable(miss));
-    }
+    bench::check(
+        typeAheadMisses == 0,
+        QStringLiteral("type-ahead lands on the row sqlite3 finds, grid row current (%1 of %2)")
+            .arg(typeAheadChecks - typeAheadMisses)
+            .arg(typeAheadChecks));
+    bench::check(writeMisses.isEmpty(),
+                 QStringLiteral("confirmed, deleted and saved songs are in the files as sqlite3 "
+                                "reads them, no message (%1 of %2)")
+                     .arg(writeChecks - writeMisses.size())
+                     .arg(writeChecks));
+    bench::printMisses(writeMisses);
     bool noPaintSql = true;
     bool everyPaint = true;
     for (const Result& r : results) {
         noPaintSql = noPaintSql && r.paintCalls == 0;
         everyPaint = everyPaint && r.alwaysPainted;
     }
-    check(everyPaint, QStringLiteral("the grid painted after every operation"));
-    check(noPaintSql, QStringLiteral("no SQL while the grid lays out and paints"));
+    bench::check(everyPaint, QStringLiteral("the grid painted after every operation"));
+    bench::check(noPaintSql, QStringLiteral("no SQL while the grid lays out and paints"));
     return 0;
 }

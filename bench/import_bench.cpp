@@ -25,35 +25,22 @@
 // "Live": the longest time the event loop went without handling a timer that ticks every 5 ms
 // while the command runs, so the longest the windows could not paint.
 
-#include "archive/connection.h"
 #include "archive/working_copy.h"
-#include "bench/archive_bench_data.h"
-#include "bench/painted.h"
-#include "bench/sqlite_tool.h"
-#include "common/paths.h"
-#include "components/fakes/fake_clock.h"
-#include "components/fakes/fake_launcher.h"
-#include "components/fakes/scripted_dialogs.h"
-#include "components/fakes/virtual_clock.h"
+#include "bench/editor_harness.h"
 #include "components/real/disk_files.h"
 #include "components/real/taglib_tag_reader.h"
 #include "editor/editing/archive_commands.h"
-#include "editor/editing/editor.h"
-#include "editor/editing/ui/frm_archivio.h"
 #include "editor/import/archive_import.h"
 #include "editor/import/ui/frm_importa.h"
 #include "editor/import/ui/import_window_opener.h"
-#include "settings/settings_file.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -64,11 +51,11 @@ using namespace vandrelo;
 
 namespace {
 
-constexpr int kSongs = 20000;
+constexpr int kSongs = bench::kEditorSongs;
 constexpr int kNewSongs = 4000;
 constexpr int kKnownSongs = 1000;
 constexpr int kMp3s = 500;
-constexpr std::uint64_t kSeed = 20240611;  // the archive bench_archive measures
+constexpr std::uint64_t kSeed = bench::kEditorSeed;
 constexpr double kMergeGoalMs = 2000.0;
 constexpr double kMergeGoalRatio = 2.0;
 constexpr double kTagGoalRatio = 1.5;
@@ -139,14 +126,13 @@ private:
     qint64 longest_ = 0;
 };
 
-void makeImportArchive(const QString& path, const QString& templatePath) {
+void makeImportArchive(const QString& path, const bench::EditorBenchFolder& folder) {
     std::vector<bench::GeneratedSong> songs = bench::generateSongs(kNewSongs, kSeed + 1);
     const std::vector<bench::GeneratedSong> archive = bench::generateSongs(kSongs, kSeed);
     for (int i = 0; i < kKnownSongs; ++i) {
         songs.push_back(archive.at(static_cast<size_t>(i * (kSongs / kKnownSongs))));
     }
-    QFile::copy(templatePath, path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    folder.copyTemplate(path);
     bench::fillArchive(path, songs);
 }
 
@@ -220,57 +206,26 @@ QString verdict(bool met) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    const int repetitions = arguments.size() > 0 ? std::max(1, arguments.at(0).toInt()) : 5;
-    const QString base = arguments.size() > 1 ? arguments.at(1) : QDir::tempPath();
-    const QString templatePath =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vuoto.vdr"));
-    if (!QFileInfo(templatePath).isFile()) {
-        bench::die(QStringLiteral("template %1 not found").arg(templatePath));
-    }
-    QTemporaryDir temp(QDir(base).filePath(QStringLiteral("bench_import-XXXXXX")));
-    if (!temp.isValid()) {
-        bench::die(QStringLiteral("no temporary folder under %1").arg(base));
-    }
-    const auto at = [&temp](const QString& name) { return temp.filePath(name); };
-    QDir().mkpath(at(QStringLiteral("programma")));
-    QDir().mkpath(at(QStringLiteral("config")));
+    const bench::EditorBenchArguments arguments = bench::editorBenchArguments();
+    const int repetitions = arguments.repetitions;
+    const bench::EditorBenchFolder folder(QStringLiteral("bench_import"), arguments.base, {});
+    const auto at = [&folder](const QString& name) { return folder.at(name); };
     QDir().mkpath(at(QStringLiteral("riferimento")));
-    QFile::copy(templatePath, at(QStringLiteral("programma/vuoto.vdr")));
-    const QString archive = at(QStringLiteral("archivio.vdr"));
-    QFile::copy(templatePath, archive);
-    QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
-    bench::fillArchive(archive, bench::generateSongs(kSongs, kSeed));
+    const QString& archive = folder.archive();
     const QString imported = at(QStringLiteral("da-unire.vdr"));
-    makeImportArchive(imported, templatePath);
-    SettingsFile settingsFile(at(QStringLiteral("config")));
-    {
-        QFile settings(settingsFile.path());
-        if (!settings.open(QIODevice::WriteOnly) || settings.write("[Sorvanta]\r\n") < 0) {
-            bench::die(QStringLiteral("cannot write %1").arg(settingsFile.path()));
-        }
-    }
+    makeImportArchive(imported, folder);
     std::printf("Making %d tagged MP3 files (lame, id3v2)...\n", kMp3s);
     std::fflush(stdout);
     const QStringList mp3s = makeMp3s(at(QStringLiteral("mp3")));
-    bench::SqliteTool tool(temp.path());
+    bench::SqliteTool tool(folder.temporaryPath());
     const double toolStartup = tool.startupMs(archive, 7);
 
-    // The editor on fake dialogs, launcher and clock, with the real disk, in its real windows.
-    VirtualClock time;
-    FakeClock clock{time};
+    // The editor with the real disk, in its real windows.
     DiskFiles files;
-    ScriptedDialogs dialogs;
-    FakeLauncher launcher;
-    const EditorFolders folders{
-        at(QStringLiteral("programma")), {}, {}, at(QStringLiteral("utente"))};
-    FrmArchivio window;
-    Editor editor({clock, files, dialogs, launcher}, folders, settingsFile, window,
-                  QLocale(QLocale::Italian, QLocale::Italy));
-    window.attach(editor);
-    if (editor.load() != Editor::Start::Ready) {
-        bench::die(QStringLiteral("the editor did not start"));
-    }
+    bench::OffscreenEditor started(folder, files);
+    ScriptedDialogs& dialogs = started.dialogs;
+    FrmArchivio& window = started.window;
+    Editor& editor = started.editor;
     window.show();
     QApplication::processEvents();
     TimedTagReader tags;

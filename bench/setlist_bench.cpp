@@ -26,51 +26,28 @@
 
 #include "archive/sqlite_db.h"
 #include "archive/working_copy.h"
-#include "bench/archive_bench_data.h"
-#include "bench/painted.h"
-#include "bench/sqlite_calls.h"
-#include "bench/sqlite_tool.h"
-#include "bench/tool_replay.h"
-#include "common/paths.h"
-#include "components/fakes/fake_clock.h"
-#include "components/fakes/fake_launcher.h"
-#include "components/fakes/scripted_dialogs.h"
-#include "components/fakes/virtual_clock.h"
+#include "bench/editor_harness.h"
 #include "editor/editing/archive_commands.h"
-#include "editor/editing/editor.h"
-#include "editor/editing/ui/frm_archivio.h"
 #include "editor/setlists/setlist_editor.h"
 #include "editor/setlists/ui/frm_scalette.h"
-#include "settings/settings_file.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
-
-#include <deque>
 
 using namespace vandrelo;
 
 namespace {
 
-constexpr int kSongs = 20000;
+constexpr int kSongs = bench::kEditorSongs;
 constexpr int kSetlist = 300;
-constexpr std::uint64_t kSeed = 20240611;  // the archive bench_archive measures
 constexpr double kGoalMs = 100.0;
 constexpr double kGoalRatio = 1.5;
 
-struct Result {
-    QString name;
-    std::vector<double> ours;
-    std::vector<double> procedure;
+struct Result : bench::TimedRow {
     std::vector<double> updates;
     std::vector<double> allSql;
     long long writes = 0;
-    bench::SqliteCalls calls;
-    bool alwaysPainted = true;
 };
 
 bool isWrite(const QString& sql) {
@@ -86,33 +63,23 @@ void printTable(const std::deque<Result>& results) {
         "every statement the store ran,\nthe reading of both lists included, by sqlite3 on copies "
         "of the files, less the tool's start-up.\nwrites: positions written. SQL: statements "
         "run/compiled/connections opened.\n\n");
-    std::printf("%-26s %2s %8s %8s %8s | %-4s | %6s %8s %7s | %-4s | %8s %7s | %-13s\n",
-                "operation", "n", "ours", "max", "proc", "100", "writes", "UPDATEs", "ratio",
-                "1.5x", "all SQL", "ratio", "SQL");
+    bench::printTimedHeader(26, "100");
+    std::printf("%6s %8s %7s | %-4s | %8s %7s | %-13s\n", "writes", "UPDATEs", "ratio", "1.5x",
+                "all SQL", "ratio", "SQL");
     std::printf("%s\n", QString(128, QLatin1Char('-')).toUtf8().constData());
     for (const Result& r : results) {
         const double ours = bench::median(r.ours);
         const double updates = bench::median(r.updates);
         const double allSql = bench::median(r.allSql);
         const bool written = !r.updates.empty();
-        std::printf("%-26s %2zu %8s %8s %8s | %-4s | %6lld %8s %7s | %-4s | %8s %7s | %-13s\n",
-                    qPrintable(r.name), r.ours.size(), qPrintable(bench::figure(ours)),
-                    qPrintable(bench::figure(bench::maximum(r.ours))),
-                    qPrintable(bench::figure(bench::median(r.procedure))),
-                    bench::maximum(r.ours) <= kGoalMs ? "ok" : "OVER", r.writes,
+        bench::printTimedCells(r, 26, kGoalMs);
+        std::printf("%6lld %8s %7s | %-4s | %8s %7s | %-13s\n", r.writes,
                     written ? qPrintable(bench::figure(updates)) : "-",
                     written ? qPrintable(bench::ratio(ours, updates, 2)) : "-",
                     !written ? "-" : (ours <= kGoalRatio * updates ? "ok" : "OVER"),
                     qPrintable(bench::figure(allSql)), qPrintable(bench::ratio(ours, allSql, 2)),
-                    qPrintable(QStringLiteral("%1/%2/%3")
-                                   .arg(r.calls.run)
-                                   .arg(r.calls.compiled)
-                                   .arg(r.calls.opens)));
+                    qPrintable(bench::callCounts(r.calls)));
     }
-}
-
-void check(bool condition, const QString& what) {
-    std::printf("  check: %-100s %s\n", qPrintable(what), condition ? "ok" : "FAILED");
 }
 
 // Setlist 1 of a file, "Id:position" in ascending position.
@@ -130,40 +97,15 @@ QString setlistOf(const QString& archive) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    const bool showSql = arguments.removeAll(QStringLiteral("--sql")) > 0;
-    const int repetitions = arguments.size() > 0 ? std::max(1, arguments.at(0).toInt()) : 5;
-    const QString base = arguments.size() > 1 ? arguments.at(1) : QDir::tempPath();
-    const QString templatePath =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vuoto.vdr"));
-    if (!QFileInfo(templatePath).isFile()) {
-        bench::die(QStringLiteral("template %1 not found").arg(templatePath));
-    }
-    QTemporaryDir temp(QDir(base).filePath(QStringLiteral("bench_setlist-XXXXXX")));
-    if (!temp.isValid()) {
-        bench::die(QStringLiteral("no temporary folder under %1").arg(base));
-    }
-    const QString root = temp.filePath(QStringLiteral("editore"));
-    const auto at = [&root](const QString& name) { return joinPath(root, name); };
-    QDir().mkpath(at(QStringLiteral("programma")));
-    QDir().mkpath(at(QStringLiteral("config")));
-
-    // The archive, the program folder with the template, the settings file the editor checks.
-    const QString archive = at(QStringLiteral("archivio.vdr"));
-    QFile::copy(templatePath, archive);
-    QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
-    bench::fillArchive(archive, bench::generateSongs(kSongs, kSeed));
-    QFile::copy(templatePath, at(QStringLiteral("programma/vuoto.vdr")));
-    SettingsFile settingsFile(at(QStringLiteral("config")));
-    {
-        QFile settings(settingsFile.path());
-        if (!settings.open(QIODevice::WriteOnly) || settings.write("[Sorvanta]\r\n") < 0) {
-            bench::die(QStringLiteral("cannot write %1").arg(settingsFile.path()));
-        }
-    }
-    bench::SqliteTool tool(temp.path());
-    bench::Reference reference(root, temp.filePath(QStringLiteral("riferimento")), tool);
-    const QString toolCopy = temp.filePath(QStringLiteral("aggiornamenti.vdr"));
+    const bench::EditorBenchArguments arguments = bench::editorBenchArguments();
+    const int repetitions = arguments.repetitions;
+    const bench::EditorBenchFolder folder(QStringLiteral("bench_setlist"), arguments.base,
+                                          QStringLiteral("editore"));
+    const QString& root = folder.root();
+    const QString& archive = folder.archive();
+    bench::SqliteTool tool(folder.temporaryPath());
+    bench::Reference reference(root, folder.temporary(QStringLiteral("riferimento")), tool);
+    const QString toolCopy = folder.temporary(QStringLiteral("aggiornamenti.vdr"));
     std::printf(
         "Archive: %d songs, a setlist of %d, %lld KiB, under %s.\nsqlite3: %s; start-up: sqlite3 "
         "\"SELECT 1\" %.2f ms; %d repetitions.\n",
@@ -171,20 +113,11 @@ int main(int argc, char* argv[]) {
         qPrintable(root), qPrintable(tool.program()), reference.sqliteStartup(), repetitions);
     std::fflush(stdout);
 
-    // The editor on fake dialogs, launcher and clock with the real disk, the archive opened.
-    VirtualClock time;
-    FakeClock clock{time};
+    // The editor with the real disk, the archive opened.
     bench::RecordingFiles files;
-    ScriptedDialogs dialogs;
-    FakeLauncher launcher;
-    FrmArchivio mainWindow;
-    Editor editor({clock, files, dialogs, launcher},
-                  {at(QStringLiteral("programma")), {}, {}, at(QStringLiteral("utente"))},
-                  settingsFile, mainWindow, QLocale(QLocale::Italian, QLocale::Italy));
-    mainWindow.attach(editor);
-    if (editor.load() != Editor::Start::Ready) {
-        bench::die(QStringLiteral("the editor did not start"));
-    }
+    bench::OffscreenEditor started(folder, files);
+    ScriptedDialogs& dialogs = started.dialogs;
+    Editor& editor = started.editor;
     dialogs.chooseFileNext(archive);
     editor.commands()->apri();
     const QString workingCopy = editor.workingCopy()->path();
@@ -222,31 +155,15 @@ int main(int argc, char* argv[]) {
     };
 
     std::deque<Result> results;
-    const auto row = [&results](const QString& name) -> Result& {
-        for (Result& r : results) {
-            if (r.name == name) {
-                return r;
-            }
-        }
-        results.push_back({});
-        results.back().name = name;
-        return results.back();
-    };
     int checks = 0;
     QStringList misses;
     // A command clicked and measured, then done again by the tool on the files as they were.
     const auto measured = [&](const QString& name, int rep, const char* command) {
-        reference.snapshot();
-        bench::takeFileEvents();
-        bench::recordFileEvents(true);
-        const bench::Sample sample = bench::measure(paints, [&] { button(command)->click(); });
-        bench::recordFileEvents(false);
-        const std::vector<bench::FileEvent> events = bench::takeFileEvents();
-        Result& r = row(name);
-        r.ours.push_back(sample.paintedMs);
-        r.procedure.push_back(sample.procedureMs);
-        r.calls = sample.calls;
-        r.alwaysPainted = r.alwaysPainted && sample.painted;
+        const bench::RecordedSample recorded =
+            bench::measureRecorded(reference, paints, [&] { button(command)->click(); });
+        const std::vector<bench::FileEvent>& events = recorded.events;
+        Result& r = bench::rowNamed(results, name);
+        r.add(recorded.sample);
         const QString pragma = QStringLiteral("PRAGMA synchronous = OFF;\n");
         QString updates;
         r.writes = 0;
@@ -274,7 +191,7 @@ int main(int argc, char* argv[]) {
             }
         }
         r.allSql.push_back(reference.replay(events, nullptr).first);
-        if (showSql && rep == 0) {
+        if (arguments.showSql && rep == 0) {
             std::printf("\n%s:\n", qPrintable(name));
             for (const bench::FileEvent& event : events) {
                 QString sql = event.sql;
@@ -335,17 +252,15 @@ int main(int argc, char* argv[]) {
 
     printTable(results);
     std::printf("\nChecks:\n");
-    check(misses.isEmpty(), QStringLiteral("the tool's files and the window show the setlist the "
-                                           "file holds, no message (%1 of %2)")
-                                .arg(checks - misses.size())
-                                .arg(checks));
-    for (const QString& miss : std::as_const(misses)) {
-        std::printf("         not so: %s\n", qPrintable(miss));
-    }
+    bench::check(misses.isEmpty(), QStringLiteral("the tool's files and the window show the "
+                                                  "setlist the file holds, no message (%1 of %2)")
+                                       .arg(checks - misses.size())
+                                       .arg(checks));
+    bench::printMisses(misses);
     bool everyPaint = true;
     for (const Result& r : results) {
         everyPaint = everyPaint && r.alwaysPainted;
     }
-    check(everyPaint, QStringLiteral("the setlist grid painted after every command"));
+    bench::check(everyPaint, QStringLiteral("the setlist grid painted after every command"));
     return 0;
 }
