@@ -37,14 +37,6 @@ QAction* FrmArchivio::action(const QString& name) const {
     return findChild<QAction*>(name);
 }
 
-QLineEdit* FrmArchivio::box(EditBox which) const {
-    return songBox(*this, which);
-}
-
-QTableView* FrmArchivio::grid() const {
-    return findChild<QTableView*>(QStringLiteral("DBGNewSongs"));
-}
-
 void FrmArchivio::attach(Editor& editor) {
     editor_ = &editor;
     model_ = new RecordSetModel(editor.datSongs(), this);
@@ -195,42 +187,8 @@ void FrmArchivio::focusWindowChanged(QWindow* window) {
 
 // --- EditorView ---
 
-void FrmArchivio::setSongCountCaption(const QString& caption) {
-    findChild<QLabel*>(QStringLiteral("LblBrani"))->setText(caption);
-}
-
 void FrmArchivio::setArchiveCaption(const QString& caption) {
     findChild<QLabel*>(QStringLiteral("LblFile"))->setText(caption);
-}
-
-void FrmArchivio::applyColumns(const QList<GridColumn>& columns) {
-    columns_ = columns;
-    if (model_ != nullptr) {
-        applyGridColumns(*grid(), *model_, columns);
-    }
-}
-
-void FrmArchivio::focusGrid() {
-    grid()->setFocus(Qt::OtherFocusReason);
-}
-
-void FrmArchivio::showBox(EditBox which, const QString& text) {
-    box(which)->setText(text);
-}
-
-void FrmArchivio::showLoop(bool ticked) {
-    showLoopTicked(*this, ticked);
-}
-
-void FrmArchivio::focusBox(EditBox which) {
-    // The control that took the focus from the box gives it back without a check of its own.
-    restoringFocus_ = true;
-    box(which)->setFocus(Qt::OtherFocusReason);
-    restoringFocus_ = false;
-}
-
-void FrmArchivio::selectBoxText(EditBox which) {
-    box(which)->selectAll();
 }
 
 void FrmArchivio::showAbout() {

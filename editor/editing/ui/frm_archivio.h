@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editing/editor_view.h"
+#include "editor/editing/ui/song_box_window.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -23,7 +24,7 @@ class RecordSetModel;
 // The editor's main window: the song list, the edit boxes of the current song and the menus.
 // Controls carry the names of the design as objectName. The window only forwards its events to
 // the editor's procedures and shows what they set.
-class FrmArchivio : public QMainWindow, public EditorView {
+class FrmArchivio : public QMainWindow, public SongBoxWindow<EditorView> {
     Q_OBJECT
 
 public:
@@ -35,20 +36,11 @@ public:
     void attach(Editor& editor);
 
     QAction* action(const QString& name) const;
-    QLineEdit* box(EditBox box) const;
-    QTableView* grid() const;
     // Whether the program was ended (quit answered Yes).
     bool programEnded() const { return ended_; }
 
-    // EditorView
-    void setSongCountCaption(const QString& caption) override;
+    // EditorView, besides the boxes' part
     void setArchiveCaption(const QString& caption) override;
-    void applyColumns(const QList<GridColumn>& columns) override;
-    void focusGrid() override;
-    void showBox(EditBox box, const QString& text) override;
-    void showLoop(bool ticked) override;
-    void focusBox(EditBox box) override;
-    void selectBoxText(EditBox box) override;
     void showAbout() override;
     // The import window and the setlist editor are made by their own openers (see the editor's
     // main), which these requests reach: the main window knows neither.
@@ -84,12 +76,9 @@ private:
     bool isEditorForm(QWindow* window) const;
 
     Editor* editor_ = nullptr;
-    RecordSetModel* model_ = nullptr;
-    QList<GridColumn> columns_;
     QList<QPointer<QWidget>> forms_;
     bool activatedOnce_ = false;
     bool lastFocusWasForm_ = false;
-    bool restoringFocus_ = false;
     bool ended_ = false;
 };
 

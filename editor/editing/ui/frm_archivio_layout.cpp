@@ -19,7 +19,8 @@
 
 namespace vandrelo {
 
-FrmArchivio::FrmArchivio(QWidget* parent) : QMainWindow(parent) {
+FrmArchivio::FrmArchivio(QWidget* parent)
+    : QMainWindow(parent), SongBoxWindow(*this, QStringLiteral("DBGNewSongs")) {
     setObjectName(QStringLiteral("FrmArchivio"));
     setWindowTitle(editor_info::kTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -37,7 +37,10 @@ constexpr qint64 kPaintIntervalMs = 15;
 }  // namespace
 
 FrmImporta::FrmImporta(Editor& editor, TagReader& tags, QWidget* parent)
-    : QWidget(parent), editor_(editor), tags_(tags) {
+    : QWidget(parent),
+      SongBoxWindow(*this, QStringLiteral("DBGImport")),
+      editor_(editor),
+      tags_(tags) {
     setObjectName(QStringLiteral("FrmImporta"));
     setWindowTitle(QStringLiteral("Importa Archivi Brimolta"));
     // Fixed single border, without minimise and maximise buttons.
@@ -73,14 +76,6 @@ bool FrmImporta::load() {
 
 FrmParMp3* FrmImporta::optionsWindow() const {
     return options_;
-}
-
-QLineEdit* FrmImporta::box(EditBox which) const {
-    return songBox(*this, which);
-}
-
-QTableView* FrmImporta::grid() const {
-    return findChild<QTableView*>(QStringLiteral("DBGImport"));
 }
 
 void FrmImporta::onClick(const QString& button, std::function<void()> procedure) {
@@ -216,41 +211,8 @@ void FrmImporta::closeEvent(QCloseEvent* event) {
 
 // --- ImportView ---
 
-void FrmImporta::setSongCountCaption(const QString& caption) {
-    findChild<QLabel*>(QStringLiteral("LblBrani"))->setText(caption);
-}
-
 void FrmImporta::setFileCaption(const QString& caption) {
     findChild<QLabel*>(QStringLiteral("LblFile"))->setText(caption);
-}
-
-void FrmImporta::applyColumns(const QList<GridColumn>& columns) {
-    columns_ = columns;
-    if (model_ != nullptr) {
-        applyGridColumns(*grid(), *model_, columns);
-    }
-}
-
-void FrmImporta::focusGrid() {
-    grid()->setFocus(Qt::OtherFocusReason);
-}
-
-void FrmImporta::showBox(EditBox which, const QString& text) {
-    box(which)->setText(text);
-}
-
-void FrmImporta::showLoop(bool ticked) {
-    showLoopTicked(*this, ticked);
-}
-
-void FrmImporta::focusBox(EditBox which) {
-    restoringFocus_ = true;
-    box(which)->setFocus(Qt::OtherFocusReason);
-    restoringFocus_ = false;
-}
-
-void FrmImporta::selectBoxText(EditBox which) {
-    box(which)->selectAll();
 }
 
 void FrmImporta::showMp3Options() {

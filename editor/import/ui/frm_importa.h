@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/editing/ui/song_box_window.h"
 #include "editor/import/import_view.h"
 
 #include <QElapsedTimer>
@@ -26,7 +27,7 @@ class TagReader;
 // "Importa Archivio", the drop area PictImport for MP3 files and the merge. Controls carry the
 // names of the design as objectName. The window only forwards its events to the import's
 // procedures and shows what they set.
-class FrmImporta : public QWidget, public ImportView {
+class FrmImporta : public QWidget, public SongBoxWindow<ImportView> {
     Q_OBJECT
 
 public:
@@ -38,20 +39,11 @@ public:
     bool load();
 
     ArchiveImport& import() { return *import_; }
-    QLineEdit* box(EditBox box) const;
-    QTableView* grid() const;
     // The options window, while it is open.
     FrmParMp3* optionsWindow() const;
 
-    // ImportView
-    void setSongCountCaption(const QString& caption) override;
+    // ImportView, besides the boxes' part
     void setFileCaption(const QString& caption) override;
-    void applyColumns(const QList<GridColumn>& columns) override;
-    void focusGrid() override;
-    void showBox(EditBox box, const QString& text) override;
-    void showLoop(bool ticked) override;
-    void focusBox(EditBox box) override;
-    void selectBoxText(EditBox box) override;
     void showMp3Options() override;
     void setBusy(bool busy) override;
     void setProgressMaximum(int maximum) override;
@@ -77,14 +69,11 @@ private:
     Editor& editor_;
     TagReader& tags_;
     std::unique_ptr<ArchiveImport> import_;
-    RecordSetModel* model_ = nullptr;
-    QList<GridColumn> columns_;
     QPointer<FrmParMp3> options_;
     QElapsedTimer sincePaint_;
     bool busy_ = false;
     bool activatedOnce_ = false;
     bool lastFocusWasForm_ = false;
-    bool restoringFocus_ = false;
 };
 
 }  // namespace vandrelo
