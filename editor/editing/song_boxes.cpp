@@ -117,6 +117,18 @@ void refreshAndFind(Connection& list, const QString& title,
     }
 }
 
+void followRowChanges(Connection& list, QObject& watcher, std::function<void()> rowChange) {
+    const auto watch = [&list, &watcher, rowChange] {
+        QObject::connect(&list.recordSet(), &RecordSet::currentChanged, &watcher,
+                         [rowChange](int) { rowChange(); });
+    };
+    QObject::connect(&list, &Connection::recordSetReplaced, &watcher, [watch, rowChange] {
+        watch();
+        rowChange();
+    });
+    watch();
+}
+
 bool confirmDeletion(UserDialogs& dialogs, const QString& title) {
     return dialogs.message({QStringLiteral("Confermi la cancellazione del brano ") + title +
                                 QStringLiteral(" ?"),

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QLocale>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -73,6 +74,11 @@ bool moveGridRow(RecordSet& set, int row);
 void refreshAndFind(Connection& list, const QString& title,
                     const std::function<void(const QString&)>& tell,
                     const std::function<void()>& showCount);
+
+// Runs `rowChange` whenever the list moves (by the user, a search or a refresh) or gets a new
+// record set, as the grid raises its row change for all of them. The connections live with
+// `watcher`.
+void followRowChanges(Connection& list, QObject& watcher, std::function<void()> rowChange);
 
 // The question before a song is deleted; true when the user answered Ok.
 bool confirmDeletion(UserDialogs& dialogs, const QString& title);

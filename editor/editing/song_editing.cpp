@@ -42,16 +42,7 @@ SongEditing::SongEditing(EditorState& state, Connection& datSongs, UserDialogs& 
     datSongs_.setRecordSource(kListSource);
     // The grid raises its row change whenever the list moves, by the user, a search or a
     // refresh: the record set's moves stand for all of them.
-    QObject::connect(&datSongs_, &Connection::recordSetReplaced, &watcher_, [this] {
-        watchRecordSet();
-        rowColChange();
-    });
-    watchRecordSet();
-}
-
-void SongEditing::watchRecordSet() {
-    QObject::connect(&datSongs_.recordSet(), &RecordSet::currentChanged, &watcher_,
-                     [this](int) { rowColChange(); });
+    followRowChanges(datSongs_, watcher_, [this] { rowColChange(); });
 }
 
 void SongEditing::tell(const QString& message) {

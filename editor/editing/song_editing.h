@@ -93,7 +93,6 @@ public:
 private:
     void elimina(bool fromButton);
     void tell(const QString& message);
-    void watchRecordSet();
 
     EditorState& state_;
     Connection& datSongs_;

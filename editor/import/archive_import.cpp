@@ -59,17 +59,9 @@ ArchiveImport::ArchiveImport(Editor& editor, TagReader& tags, ImportView& view, 
       merge_(datImport_, editor.datSongs(), editor.editing(), editor.devices().dialogs, view),
       boxes_(view, editor.devices().dialogs, locale_, SongBoxRules{false, QString()}) {
     datImport_.setRecordSource(kListSource);
-    // The grid raises its row change whenever the list moves, by the user, a search or a refresh.
-    QObject::connect(&datImport_, &Connection::recordSetReplaced, &watcher_, [this] {
-        watchRecordSet();
-        rowColChange();
-    });
-    watchRecordSet();
-}
-
-void ArchiveImport::watchRecordSet() {
-    QObject::connect(&datImport_.recordSet(), &RecordSet::currentChanged, &watcher_,
-                     [this](int) { rowColChange(); });
+    // The grid raises its row change whenever the list moves, by the user, a search or a
+    // refresh: the record set's moves stand for all of them.
+    followRowChanges(datImport_, watcher_, [this] { rowColChange(); });
 }
 
 void ArchiveImport::tell(const QString& text) {

@@ -84,7 +84,6 @@ private:
     // Refreshes DatImport, recounts, and moves to the first title at or after `title`.
     void refreshAndFind(const QString& title);
     void tell(const QString& text);
-    void watchRecordSet();
 
     Editor& editor_;
     ImportView& view_;
