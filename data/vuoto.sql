@@ -11,7 +11,7 @@
 -- its type (about 0.4 s on 20,000 songs against a few milliseconds without).
 
 PRAGMA user_version = 1;
-PRAGMA application_id = 1449419858; -- 'VDRR'
+PRAGMA application_id = 1449419858; -- 0x56646452, the bytes 'VddR'
 
 CREATE TABLE Songs (
     Id        INTEGER PRIMARY KEY,
