@@ -15,6 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xvfb_lib.sh"
 source "$here/../e2e/ui_steps.sh"
+source "$here/../e2e/jack_lib.sh"
 
 build=$1
 shots=$2
@@ -27,7 +28,6 @@ first_tone="440:14"
 click_hz=5000
 click_beats=4
 
-jack_pid=
 recorder_pid=
 finish() {
     [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
@@ -40,29 +40,6 @@ finish() {
     cleanup
 }
 trap finish EXIT
-
-# A private JACK server from the pool of names the JACK checks share (see playlist_jack.sh).
-start_jack() {
-    export JACK_NO_AUDIO_RESERVATION=1
-    local name
-    for name in sorvanta-test-a sorvanta-test-b sorvanta-test-c sorvanta-test-d; do
-        if JACK_NO_START_SERVER=1 jack_lsp -s "$name" > /dev/null 2>&1; then
-            continue
-        fi
-        jackd -n "$name" -r -S -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-        jack_pid=$!
-        server_up() { kill -0 "$jack_pid" 2>/dev/null && jack_lsp -s "$name" > /dev/null 2>&1; }
-        if waits_for 10 server_up; then
-            export JACK_DEFAULT_SERVER=$name
-            echo "JACK server $name"
-            return 0
-        fi
-        kill "$jack_pid" 2>/dev/null || true
-        wait "$jack_pid" 2>/dev/null || true
-        jack_pid=
-    done
-    fail "no JACK server could be started"
-}
 
 start_demo() {
     bash "$demo_env" "$build" > "$work/app.log" 2>&1 &

@@ -28,6 +28,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/xvfb_lib.sh"
 source "$here/ui_steps.sh"
+source "$here/jack_lib.sh"
 
 editor=$1
 player=$2
@@ -43,7 +44,6 @@ click_hz=5000
 click_ms=50
 click_beats=4
 
-jack_pid=
 recorder_pid=
 finish() {
     [ -z "$recorder_pid" ] || kill "$recorder_pid" 2>/dev/null || true
@@ -169,25 +169,7 @@ echo "the saved archive holds Accordo once, Ballata and Canzone, each Groove1 as
 
 # --- the player: the merged .MP3 song heard on JACK ------------------------------------------
 
-# A private JACK server, synchronous (-S) so that the recording is exactly what the player
-# played. The names come from the pool of the other JACK checks: libjack keeps a registry of at
-# most eight servers; a name that answers belongs to a run in progress.
-export JACK_NO_AUDIO_RESERVATION=1
-server_up() { kill -0 "$jack_pid" 2>/dev/null && jack_lsp -s "$1" > /dev/null 2>&1; }
-for name in sorvanta-test-a sorvanta-test-b sorvanta-test-c sorvanta-test-d; do
-    jack_lsp -s "$name" > /dev/null 2>&1 && continue
-    jackd -n "$name" -r -S -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-    jack_pid=$!
-    if waits_for 10 server_up "$name"; then
-        export JACK_DEFAULT_SERVER=$name
-        break
-    fi
-    kill "$jack_pid" 2>/dev/null || true
-    wait "$jack_pid" 2>/dev/null || true
-    jack_pid=
-done
-[ -n "$jack_pid" ] || fail "no JACK server could be started"
-echo "JACK server $JACK_DEFAULT_SERVER"
+start_jack  # synchronous: the recording is exactly what the player played
 
 ports_there() {
     local ports

@@ -25,6 +25,7 @@ set -euo pipefail
 source "$(dirname "$0")/xvfb_lib.sh"
 # waits_for; this check keeps its own fail, which tells what the recorder heard.
 source "$(dirname "$0")/ui_steps.sh"
+source "$(dirname "$0")/jack_lib.sh"
 
 program=$1
 template=$2
@@ -41,7 +42,6 @@ click_beats=4
 # Generous limits for a busy machine: each is the longest wait for one event.
 limit=60
 
-jack_pid=
 recorder_pid=
 load_pids=()
 finish() {
@@ -75,35 +75,6 @@ fail() {
     echo "--- JACK server output"
     tail -n 20 "$work/jackd.log" 2>/dev/null || true
     exit 1
-}
-
-# A private JACK server. libjack keeps a registry of at most eight servers and frees a dead
-# server's entry only when one of the same name starts again, so the names come from a small
-# pool shared with the other JACK tests; a name that answers belongs to a run in progress.
-# The server runs synchronously (-S): each cycle waits until every client has finished it, so that
-# on a loaded machine a late cycle of the player is delayed rather than overwritten before the
-# recorder has read it. The recording is then exactly what the player played, and a stall is
-# still a stall.
-start_jack() {
-    export JACK_NO_AUDIO_RESERVATION=1
-    local name
-    for name in sorvanta-test-a sorvanta-test-b sorvanta-test-c sorvanta-test-d; do
-        if jack_lsp -s "$name" > /dev/null 2>&1; then
-            continue
-        fi
-        jackd -n "$name" -r -S -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-        jack_pid=$!
-        server_up() { kill -0 "$jack_pid" 2>/dev/null && jack_lsp -s "$name" > /dev/null 2>&1; }
-        if waits_for 10 server_up; then
-            export JACK_DEFAULT_SERVER=$name
-            echo "JACK server $name"
-            return 0
-        fi
-        kill "$jack_pid" 2>/dev/null || true
-        wait "$jack_pid" 2>/dev/null || true
-        jack_pid=
-    done
-    fail "no JACK server could be started"
 }
 
 # Three MP3s of distinct tones with short fades, so that the ends of a song are clean.
