@@ -28,33 +28,12 @@ first_tone="440:14"
 click_hz=5000
 click_beats=4
 
-recorder_pid=
-finish() {
-    [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    app_pid=
-    if [ -n "$jack_pid" ]; then
-        kill "$jack_pid" 2>/dev/null || true
-        wait "$jack_pid" 2>/dev/null || true
-    fi
-    cleanup
-}
-trap finish EXIT
 
 start_demo() {
     bash "$demo_env" "$build" > "$work/app.log" 2>&1 &
     app_pid=$!
 }
 
-# Pixels of one exact colour in the main window.
-pixels_of() {
-    local shot="$work/probe.png" X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
-    convert "$shot" -fill black +opaque "$1" -fill white -opaque "$1" \
-        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
-}
-connected() { [ "$(pixels_of "#008000")" -gt 100 ]; }  # LedConnect is green
 
 next_event() {
     local line

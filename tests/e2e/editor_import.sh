@@ -44,36 +44,7 @@ click_hz=5000
 click_ms=50
 click_beats=4
 
-recorder_pid=
-finish() {
-    [ -z "$recorder_pid" ] || kill "$recorder_pid" 2>/dev/null || true
-    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-    app_pid=
-    if [ -n "$jack_pid" ]; then
-        kill "$jack_pid" 2>/dev/null || true
-        wait "$jack_pid" 2>/dev/null || true
-    fi
-    cleanup
-}
-trap finish EXIT
 
-# ui_steps' fail, with what the recorder heard and the server said.
-fail() {
-    echo "FAILED: $*"
-    if [ -n "${DISPLAY:-}" ]; then
-        mkdir -p "$shots"
-        import -window root "$shots/$failure_shot" 2>/dev/null && echo "screenshot: $shots/$failure_shot"
-    fi
-    echo "--- what the recorder heard"
-    cat "$work/events.log" 2>/dev/null || true
-    echo "--- program output"
-    cat "$work/app.log" 2>/dev/null || true
-    echo "--- X server output ($DISPLAY)"
-    cat "$work/xvfb.log" 2>/dev/null || true
-    echo "--- JACK server output"
-    tail -n 20 "$work/jackd.log" 2>/dev/null || true
-    exit 1
-}
 
 start_display
 folder="$work/mp3"
@@ -178,15 +149,6 @@ ports_there() {
         grep -qx "Sorvanta:$port" <<< "$ports" || return 1
     done
 }
-# Pixels of one exact colour in the player's window.
-pixels_of() {
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/probe.png"
-    convert "$work/probe.png" -fill black +opaque "$1" -fill white -opaque "$1" \
-        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
-}
-connected() { [ "$(pixels_of "#008000")" -gt 100 ]; }  # LedConnect is green
 
 start_program "$player"
 main=$(wait_window "Sorvanta") || fail "the player's window did not appear"

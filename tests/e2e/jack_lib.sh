@@ -1,6 +1,6 @@
 # A private JACK dummy server for a check, shared by the checks that record what the player
-# plays. Source it after ui_steps.sh (it uses waits_for and fail); the caller's end stops the
-# server through $jack_pid.
+# plays, with the end of such a check and its fail (which also shows what the recorder heard and
+# the servers said). Source it after ui_steps.sh and xvfb_lib.sh.
 #
 # The server is synchronous (-S), so that the recorder reads each cycle after the player wrote
 # it: the recording is exactly what the player played, and a stall is still a stall. The names
@@ -31,3 +31,53 @@ start_jack() {
     done
     fail "no JACK server could be started"
 }
+
+recorder_pid=
+extra_pids=()  # what else a check started and its end must stop (the load of a busy machine)
+
+# The end of a recording check: everything it started, the server (woken first, in case a check
+# left it stopped), then the display's own end.
+jack_finish() {
+    local pid
+    for pid in "${extra_pids[@]}" $recorder_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+    app_pid=
+    if [ -n "$jack_pid" ]; then
+        kill -CONT "$jack_pid" 2>/dev/null || true
+        kill "$jack_pid" 2>/dev/null || true
+        wait "$jack_pid" 2>/dev/null || true
+    fi
+    cleanup
+}
+trap jack_finish EXIT
+
+# ui_steps' fail, with what the recorder heard and what the servers said.
+fail() {
+    echo "FAILED: $*"
+    if [ -n "${DISPLAY:-}" ]; then
+        mkdir -p "$shots"
+        local shot="$shots/${failure_shot:-e2e-failed.png}"
+        import -window root "$shot" 2>/dev/null && echo "screenshot: $shot"
+    fi
+    echo "--- what the recorder heard"
+    cat "$work/events.log" 2>/dev/null || true
+    echo "--- program output"
+    cat "$work/app.log" 2>/dev/null || true
+    echo "--- X server output (${DISPLAY:-})"
+    cat "$work/xvfb.log" 2>/dev/null || true
+    echo "--- JACK server output"
+    tail -n 20 "$work/jackd.log" 2>/dev/null || true
+    exit 1
+}
+
+# Pixels of one exact colour in the player's window $main.
+pixels_of() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/probe.png"
+    convert "$work/probe.png" -fill black +opaque "$1" -fill white -opaque "$1" \
+        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
+}
+connected() { [ "$(pixels_of "#008000")" -gt 100 ]; }  # LedConnect is green

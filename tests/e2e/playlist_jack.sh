@@ -23,9 +23,10 @@
 # to a file name the recording is kept there.
 set -euo pipefail
 source "$(dirname "$0")/xvfb_lib.sh"
-# waits_for; this check keeps its own fail, which tells what the recorder heard.
 source "$(dirname "$0")/ui_steps.sh"
+# The server, the end of the check, and a fail that tells what the recorder heard.
 source "$(dirname "$0")/jack_lib.sh"
+failure_shot=sorvanta-playlist-failed.png
 
 program=$1
 template=$2
@@ -42,40 +43,7 @@ click_beats=4
 # Generous limits for a busy machine: each is the longest wait for one event.
 limit=60
 
-recorder_pid=
-load_pids=()
-finish() {
-    if [ -n "$jack_pid" ]; then
-        kill -CONT "$jack_pid" 2>/dev/null || true
-    fi
-    for pid in "${load_pids[@]}" $recorder_pid; do
-        kill "$pid" 2>/dev/null || true
-    done
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    app_pid=
-    if [ -n "$jack_pid" ]; then
-        kill "$jack_pid" 2>/dev/null || true
-        wait "$jack_pid" 2>/dev/null || true
-    fi
-    cleanup
-}
-trap finish EXIT
 
-fail() {
-    echo "FAILED: $*"
-    if [ -n "${DISPLAY:-}" ]; then
-        mkdir -p "$shots"
-        import -window root "$shots/sorvanta-playlist-failed.png" 2>/dev/null &&
-            echo "screenshot: $shots/sorvanta-playlist-failed.png"
-    fi
-    echo "--- what the recorder heard"
-    cat "$work/events.log" 2>/dev/null || true
-    echo "--- player output"
-    cat "$work/app.log" 2>/dev/null || true
-    echo "--- JACK server output"
-    tail -n 20 "$work/jackd.log" 2>/dev/null || true
-    exit 1
-}
 
 # Three MP3s of distinct tones with short fades, so that the ends of a song are clean.
 make_songs() {
@@ -184,15 +152,6 @@ find_ports() {
     [ "${#song_ports[@]}" -eq 2 ] && ! grep -qx "Sorvanta:out_1" <<< "$ports"
 }
 
-# Pixels of one exact colour in the main window.
-pixels_of() {
-    local shot="$work/probe.png"
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
-    convert "$shot" -fill black +opaque "$1" -fill white -opaque "$1" \
-        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
-}
-connected() { [ "$(pixels_of "#008000")" -gt 100 ]; }  # LedConnect is green
 red_before=0
 playlist_on() { [ "$(pixels_of "#FF0000")" -gt $((red_before + 30)) ]; }  # "Play List attiva"
 
@@ -216,12 +175,12 @@ stall_server() {
 # A CPU hog and a process writing and reading a big file, both ending by themselves.
 load_machine() {
     timeout 150 sh -c 'while :; do :; done' &
-    load_pids+=($!)
+    extra_pids+=($!)
     timeout 150 sh -c 'while :; do
         dd if=/dev/zero of="$1" bs=1M count=128 conv=fsync status=none
         dd if="$1" of=/dev/null bs=1M iflag=direct status=none 2>/dev/null || cat "$1" > /dev/null
     done' load "$work/load.bin" &
-    load_pids+=($!)
+    extra_pids+=($!)
 }
 
 start_display
@@ -307,7 +266,7 @@ fi
 kill -INT "$recorder_pid"
 wait "$recorder_pid" || fail "the recording could not be written: $(cat "$work/recorder.log")"
 recorder_pid=
-for pid in "${load_pids[@]}"; do
+for pid in "${extra_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
 done
 if [ -n "${VANDRELO_KEEP_RECORDING:-}" ]; then
