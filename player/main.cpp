@@ -74,6 +74,12 @@ int main(int argc, char* argv[]) {
         case vandrelo::Player::Start::FirstStart:
             break;  // the settings dialog is open; its closing shows the main window
         case vandrelo::Player::Start::Ready:
+            window.show();
+            // The demo starts ready to play: pedal connected, first song prepared.
+            if (QCoreApplication::arguments().contains(QStringLiteral("--pronto"))) {
+                player.makeReadyForFirstSong();
+            }
+            break;
         case vandrelo::Player::Start::Upgraded:
             window.show();
             break;

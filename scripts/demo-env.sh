@@ -72,10 +72,12 @@ fi
 cat << HELP
 Demo: $demo (archivio demo.vdr, cartella di lavoro lavoro/, generi mp3/).
 Impostazioni del demo / demo settings: $run/config (il vostro ~/.config/Sorvanta.ini non viene toccato).
-Per suonare: menu Hardware > Collega (pedale da tastiera), Esc prepara il primo brano (conteggio),
-Pag giù lo avvia e lo ferma; F1 e F2 mostrano le due scalette, Spazio ferma tutto.
+Il demo parte pronto: pedale da tastiera collegato, primo brano preparato (conteggio).
+Pag giù (pedale 1) lo avvia; Esc prepara il brano della riga scelta, F1 e F2 mostrano le due
+scalette, Spazio ferma tutto. Page Down plays the first song.
 HELP
 
 cd "$run/avvio"
 export XDG_CONFIG_HOME="$run/config"
-exec "$player" "$@"
+# --pronto: the pedal connected and the first song prepared at start, so Page Down plays it.
+exec "$player" --pronto "$@"

@@ -5,12 +5,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-# A compiler cache, when there is one, makes the build after a fresh clone much shorter.
+# Only what a performer runs is built (the programs, the reading helper, the demo): no tests, no
+# benchmarks. A compiler cache, when there is one, makes a build after a fresh clone much shorter.
 launcher=()
 if command -v ccache > /dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DVANDRELO_BENCH=OFF \
     "${launcher[@]}"
 cmake --build "$root/build" -j2
 exec bash "$root/scripts/demo-env.sh" "$root/build" "$@"

@@ -136,6 +136,11 @@ Player::Start Player::load() {
     return outcome;
 }
 
+void Player::makeReadyForFirstSong() {
+    pedal_->attiva();
+    playbackControl_->prepara();  // does nothing when the pedal could not be connected
+}
+
 void Player::readSettingsCases(Start& outcome) {
     if (!settingsFile_.exists()) {
         outcome = Start::FirstStart;

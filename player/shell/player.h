@@ -52,6 +52,11 @@ public:
 
     // The Load event of the main window: runs once, when the player starts.
     Start load();
+    // The demo's start (option --pronto): once `load` has made the main window ready, the
+    // remembered pedal is connected and the song on the list's current row prepared, as Collega
+    // and then Esc would do, so that the first press of pedal 1 plays it. A first start or an
+    // upgrade leaves everything to the performer, as does a start without the option.
+    void makeReadyForFirstSong();
     // The Resize event: the outer size the window must take, if it must change (twips). The
     // window may be enlarged; it is never smaller than its design size, `smallest`.
     static std::optional<QSize> resizedOuterSize(QSize outer, QSize smallest);

@@ -5,9 +5,9 @@
 # First without any sound server: the start says in Italian how to get sound, and the player
 # still opens on the demo. The demo's run folder is then left damaged (settings that cannot be
 # read, a working copy of nothing) and the player is started again, now on a private JACK server
-# with the dummy driver: the start puts the demo back, Collega
-# connects the keyboard pedal, Esc prepares the first song (the count-in clicks) and Page Down
-# starts it. The player's ports are recorded and the first song's tone must be heard. The user's
+# with the dummy driver: the start puts the demo back, connects the keyboard pedal and prepares the
+# first song, so that Page Down alone starts it. The player's ports are recorded and the first
+# song's tone must be heard; then Esc prepares the song again and its count-in clicks are heard. The user's
 # own settings folder stays empty throughout. A screenshot of the demo playing is kept.
 #
 #   tests/demo/demo_jack.sh BUILD_FOLDER SCREENSHOT_FOLDER RECORDER
@@ -80,12 +80,10 @@ found_ports() {
 }
 waits_for "$limit" found_ports || fail "the player's JACK ports did not appear"
 
-# Hardware › Collega: the first menu, its first entry.
-menu=$(menu_height "$main" 498)
-choose_from_menu "$main" "$menu" 25 1
-waits_for "$limit" connected || fail "Collega did not connect the keyboard pedal"
+# The demo starts ready: the keyboard pedal connected and the first song of the title view
+# prepared, without Collega or Esc.
+waits_for "$limit" connected || fail "the demo did not start with the keyboard pedal connected"
 xdotool windowfocus --sync "$main"
-xdotool key F8  # the title view, on its first song
 
 mkfifo "$work/events"
 "$recorder" "$work/demo.wav" 120 4 "$first_tone" "$click_hz" \
@@ -97,13 +95,6 @@ if ! next_event || [ "$kind" != recording ]; then
     fail "the recorder did not start: $(cat "$work/recorder.log")"
 fi
 
-xdotool key Escape  # Prepara: the count-in
-for beat in $(seq "$click_beats"); do
-    next_event || fail "count-in beat $beat not heard: $(cat "$work/events.log")"
-    [ "$kind" = click ] || fail "heard '$kind' during the count-in"
-done
-echo "the count-in of $click_beats clicks was heard"
-
 xdotool key Next  # pedal 1 on the keyboard pedal
 heard=no
 while next_event; do
@@ -114,6 +105,19 @@ while next_event; do
 done
 [ "$heard" = yes ] || fail "the first song was not heard after Page Down: $(cat "$work/events.log")"
 echo "Page Down played the first song (${first_tone%%:*} Hz)"
+
+xdotool key Escape  # Prepara again: the count-in of the song on the current row
+clicks=0
+while [ "$clicks" -lt "$click_beats" ] && next_event; do
+    if [ "$kind" = click ]; then
+        last=$(tail -n 1 "$work/events.log")
+        [ "${last##* }" = click ] || fail "a count-in click was heard on the songs' ports: $last"
+        clicks=$((clicks + 1))
+    fi
+done
+[ "$clicks" -ge "$click_beats" ] ||
+    fail "the count-in after Esc was not heard: $(cat "$work/events.log")"
+echo "Esc prepared the song again, with the count-in of $click_beats clicks"
 screenshot "$shots/sorvanta-demo.png"
 
 [ -z "$(ls -A "$user_config")" ] || fail "the demo wrote into the user's settings folder: $(ls "$user_config")"

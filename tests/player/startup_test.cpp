@@ -1,3 +1,4 @@
+#include "archive/sqlite_db.h"
 #include "tests/player/player_fixture.h"
 
 #include <QFile>
@@ -240,6 +241,62 @@ TEST(FadeDurata, CaptionIsTheTicksOfAFadeTimesTheStep) {
     EXPECT_EQ(Player::fadeDurataCaption(50), QStringLiteral("1 mSec"));
     EXPECT_EQ(Player::fadeDurataCaption(600), QStringLiteral("22 mSec"));
     EXPECT_EQ(Player::fadeDurataCaption(280), QStringLiteral("10 mSec"));
+}
+
+// The demo's start: the pedal connected and the first song prepared, so that pedal 1 plays it.
+class ReadyStart : public testing::PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        const QString pop = root.file(QStringLiteral("Pop")) + "/";
+        QDir().mkpath(pop);
+        QFile(pop + "azzurro.mp3").open(QIODevice::WriteOnly);
+        writeSettings(lines({"\"2.8\"", "\"/loop/\"", "5000,50,1,4", "\"Arial\",10,#FALSE#,#FALSE#",
+                             "40,200,700,500", "12648447,-2147483641,16377542,-2147483641",
+                             "-1,-1,-1,0,0,0,-1", "\"" + pop + "\"", "", "", "", "", "", "", "", "",
+                             "", "170,55,41,40,40,100,100,100"}));
+        // The songs the player starts with are those of the template it finds.
+        SqliteDb db(QDir(programFolder()).filePath(QStringLiteral("vuoto.vdr")));
+        for (const char* song : {"Azzurro", "Volare"}) {
+            SqliteStatement insert = db.prepare(
+                {QStringLiteral("INSERT INTO Songs (Titoli, Autore, Groove1, Loop, BPM) "
+                                "VALUES (?, ' ', ?, 0, 120)"),
+                 {QString::fromLatin1(song), QString::fromLatin1(song).toLower() + ".mp3"}});
+            insert.step();
+        }
+    }
+};
+
+TEST_F(ReadyStart, ConnectsThePedalAndPreparesTheFirstSongSoPedalOnePlaysIt) {
+    port.setStatus(port_status::kPresent);
+    ASSERT_EQ(player().load(), Player::Start::Ready);
+    EXPECT_FALSE(player().playback().hwConnected);  // a start without the option connects nothing
+
+    player().makeReadyForFirstSong();
+    EXPECT_TRUE(player().playback().hwConnected);
+    EXPECT_EQ(player().playback().groove1File, QStringLiteral("azzurro.mp3"));
+    EXPECT_FALSE(mediaPlayer1.isPlaying());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    time.advance(1000);  // the preload chain, the count-in
+    port.setStatus(port_status::kPresent | port_status::kPedal1);
+    time.advance(100);
+    port.setStatus(port_status::kPresent);
+    time.advance(100);
+    EXPECT_TRUE(mediaPlayer1.isPlaying());
+}
+
+TEST_F(ReadyStart, WithoutTheInterfaceItSaysSoAndPreparesNothing) {
+    port.setStatus(0);
+    ASSERT_EQ(player().load(), Player::Start::Ready);
+    player().makeReadyForFirstSong();
+    EXPECT_FALSE(player().playback().hwConnected);
+    EXPECT_EQ(player().playback().groove1File, QString());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().front().text,
+              QStringLiteral("Attenzione!!! L'interfaccia hardware non è connessa!"));
+    time.advance(1000);
+    EXPECT_FALSE(mediaPlayer1.isPlaying());
 }
 
 }  // namespace
