@@ -11,6 +11,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/xvfb_lib.sh"
 source "$here/ui_steps.sh"
+source "$here/package_lib.sh"
 
 build=$(realpath "$1")
 template=$2
@@ -28,10 +29,7 @@ trap 'stop_other; cleanup' EXIT
 
 # --- the package ---------------------------------------------------------------------------------
 
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack could not build the package"; }
-deb=$(ls "$work"/package/*.deb)
-echo "package: $(basename "$deb")"
+build_package "$build" "$cpack"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' > "$work/contents"
 for path in /usr/bin/sorvanta /usr/bin/brimolta /usr/libexec/vandrelo/vandrelo-jet-export \
@@ -62,33 +60,13 @@ done
 
 # --- a throw-away installation --------------------------------------------------------------------
 
-root=$work/root
-dpkg -x "$deb" "$root"
-bin=$root/usr/bin
+unpack_package
 
 start_display
 write_settings
 # The programs are started from the user's home, where no template lies.
 home=$work/home
 mkdir -p "$home"
-
-# desktop_exec ENTRY [FILE]: the command of the entry's Exec line, its program taken from the
-# unpacked root and %f given the file, started from the home folder as the desktop does.
-desktop_exec() {
-    local line word command=()
-    line=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$1" | head -n1)
-    [ -n "$line" ] || fail "$1 has no Exec line"
-    for word in $line; do
-        case $word in
-            %f) [ -n "${2:-}" ] && command+=("$2") ;;
-            %*) ;;
-            *) if [ ${#command[@]} -eq 0 ]; then command+=("$bin/$word"); else command+=("$word"); fi ;;
-        esac
-    done
-    echo "started: ${command[*]}"
-    (cd "$home" && exec "${command[@]}") > "$work/app.log" 2>&1 &
-    app_pid=$!
-}
 
 # The editor, from its entry, on an archive the desktop names.
 archive="$home/Serate d'estate.vdr"
