@@ -1,5 +1,6 @@
 # Project-wide build rules: warnings, sanitizers (VANDRELO_SANITIZE: address and undefined
-# behaviour; VANDRELO_TSAN: threads) and the layering of the libraries.
+# behaviour; VANDRELO_TSAN: threads; VANDRELO_FUZZ: both of the first with the coverage of
+# libFuzzer, clang only) and the layering of the libraries.
 #
 # Two kinds of library exist. A logic library (vandrelo_logic_library) may link QtCore and other
 # logic libraries only; a window library (vandrelo_ui_library) may also link QtGui and QtWidgets.
@@ -21,6 +22,14 @@ function(vandrelo_compile_options target)
     if(VANDRELO_TSAN)
         target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
         target_link_options(${target} PUBLIC -fsanitize=thread)
+    endif()
+    if(VANDRELO_FUZZ)
+        # The code under the fuzz targets carries the fuzzer's coverage counters; only the fuzz
+        # targets themselves link the fuzzer's runtime and its main (fuzz/CMakeLists.txt).
+        target_compile_options(${target} PRIVATE
+            -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+            -fno-sanitize-recover=undefined)
+        target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
 endfunction()
 

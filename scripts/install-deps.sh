@@ -12,6 +12,8 @@ packages=(
   libjack-jackd2-dev libasound2-dev libpulse-dev jackd2 sox libsox-fmt-mp3 lame mpg123 eyed3 id3v2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format
+  # fuzz/run.sh: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-dev
   xvfb xauth imagemagick x11-utils xdotool
   desktop-file-utils shared-mime-info libxml2-utils fakeroot dpkg-dev
   fonts-dejavu-core
