@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   mdbtools mdbtools-dev libglib2.0-dev
   librtaudio-dev libmpg123-dev libsndfile1-dev libsamplerate0-dev librtmidi-dev libtag1-dev
-  libjack-jackd2-dev libasound2-dev libpulse-dev jackd2 sox libsox-fmt-mp3 lame mpg123 eyed3 id3v2
+  libjack-jackd2-dev libasound2-dev libpulse-dev jackd2 pulseaudio sox libsox-fmt-mp3 lame mpg123 eyed3 id3v2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format
   # fuzz/run.sh: clang with libFuzzer and the sanitizer runtimes

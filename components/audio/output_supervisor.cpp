@@ -246,6 +246,12 @@ bool OutputSupervisor::openSongs(int channels) {
     } else {
         const int rate = system_.rateFixed() ? system_.rate() : 0;
         for (const RtAudio::Api api : {RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA}) {
+            // RtAudio keeps a little memory from every stream it fails to open on PulseAudio,
+            // and while a server that went away is looked for again every few seconds that adds
+            // up over an evening: the server is asked first whether it is there at all.
+            if (api == RtAudio::LINUX_PULSE && listPulseSinks(kPulseListLimit).empty()) {
+                continue;
+            }
             auto output = RtStream::open(
                 RtDevice{api, {}}, channels, rate, true, options_.bufferFrames, options_.clientName,
                 [&](const StreamInfo& info) {

@@ -64,6 +64,11 @@ void DummyJackServer::stop() {
     }
 }
 
+void DummyJackServer::kill() {
+    process_.signal(SIGKILL);
+    process_.waitForFinished(20s);
+}
+
 void DummyJackServer::pause() {
     process_.signal(SIGSTOP);
 }

@@ -40,6 +40,9 @@ public:
     // `rate`.
     bool restart(int rate);
     void stop();
+    // SIGKILL, as a crash ends it: its clients are cut off and nothing is cleaned up. restart()
+    // starts it again under the same name.
+    void kill();
     // Stops and continues the whole server process (SIGSTOP, SIGCONT): no client gets a
     // callback meanwhile, as when a loaded machine stalls the sound server.
     void pause();

@@ -15,7 +15,9 @@ const char* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n"
            "leak:libglib-2.0.so\n"
            "leak:libxcb\n"
-           "leak:libX11.so\n";
+           "leak:libX11.so\n"
+           // What libpulse had in flight on a connection when its server was killed.
+           "leak:libpulse.so\n";
 }
 }
 
