@@ -10,15 +10,10 @@ install(FILES ${_vandrelo_data}/icons/sorvanta.svg ${_vandrelo_data}/icons/brimo
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${_vandrelo_data}/mime/vandrelo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
-# The user guide, once written: the help document that the player's "Help" opens (the word
-# processor file data/help/Sorvanta.wri) in the installed data folder, and its HTML version in the
-# folder data/help/html, installed as <datadir>/vandrelo/html. Either is skipped while it is missing.
-if(EXISTS ${_vandrelo_data}/help/Sorvanta.wri)
-    install(FILES ${_vandrelo_data}/help/Sorvanta.wri DESTINATION ${CMAKE_INSTALL_DATADIR}/vandrelo)
-endif()
-if(IS_DIRECTORY ${_vandrelo_data}/help/html)
-    install(DIRECTORY ${_vandrelo_data}/help/html/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vandrelo/html)
-endif()
+# The user guide, built from data/help: the help document that the player's "Help" opens, in the
+# installed data folder, and its HTML version that the About window's link opens.
+install(FILES ${VANDRELO_GUIDE_WRI} DESTINATION ${CMAKE_INSTALL_DATADIR}/vandrelo)
+install(DIRECTORY ${VANDRELO_GUIDE_HTML}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vandrelo/html)
 
 # --- Debian package (cpack -G DEB) --------------------------------------------------------------
 # The package is made from what the build has built (scripts/package-deb.sh builds first): cpack, and
@@ -50,9 +45,11 @@ Both programs have an Italian user interface.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded by Qt at run time, not linked: the X11 platform plugin (the programs' windows) and the
 # Italian translations of Qt's own dialogs. The JACK server is recommended, not required: the
-# sound falls back to PulseAudio or ALSA. The help document is opened through xdg-open.
+# sound falls back to PulseAudio or ALSA. The help document is opened through xdg-open, by the
+# word processor that claims its type: LibreOffice Writer (application/x-mswrite by its name,
+# text/rtf by its content), or AbiWord, which claims the same types.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "jackd2, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "jackd2, xdg-utils, libreoffice-writer | abiword")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/vandrelo")
 # A package installs under /usr; the programs find their data beside them (../share/vandrelo)
 # whatever prefix the build was configured for.

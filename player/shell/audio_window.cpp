@@ -473,9 +473,9 @@ void AudioWindow::showAbout() {
     contents.contact =
         QStringLiteral("Per segnalazioni e aiuto vedere la documentazione installata");
     contents.address = QStringLiteral("Documentazione utente");
+    // The HTML guide installed with the programs, found as the template is.
     contents.openAddress = [this] {
-        player_->devices().launcher.openAddress(
-            QUrl::fromLocalFile(QStringLiteral(VANDRELO_DOC_FILE)).toString());
+        player_->shell().openUserGuide(player_->folders().installedData);
     };
     contents.systemInformation = [this] { return player_->systemInformation().lines(); };
     contents.tell = [this](const QString& text) {

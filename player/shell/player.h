@@ -70,6 +70,7 @@ public:
     ArchiveOpening& archiveOpening() { return archiveOpening_; }
     KeyCommands& keys() { return keys_; }
     ShellCommands& shell() { return shell_; }
+    const PlayerFolders& folders() const { return folders_; }
     Playback& playbackControl() { return *playbackControl_; }
     PedalConnection& pedal() { return *pedal_; }
     PedalPolling& polling() { return *polling_; }

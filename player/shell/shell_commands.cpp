@@ -7,6 +7,8 @@
 #include "player/core/program_title.h"
 #include "settings/settings_record.h"
 
+#include <QUrl>
+
 namespace vandrelo {
 
 ShellCommands::ShellCommands(const SettingsRecord& settings, FileSystem& files,
@@ -31,6 +33,26 @@ void ShellCommands::istruzionidoc() {
     if (!launcher_.openDocument(help)) {
         dialogs_.message({QStringLiteral("Impossibile trovare il programma WordPad.exe"),
                           kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+    }
+}
+
+void ShellCommands::openUserGuide(const QString& dataFolder) {
+    const QString page = QStringLiteral("html/index.html");
+    const QString guide = dataFolder.isEmpty() ? page : joinPath(dataFolder, page);
+    if (dataFolder.isEmpty() || !files_.exists(guide)) {
+        dialogs_.message(
+            {QStringLiteral("Impossibile trovare la guida dell'utente %1. La stessa guida si apre "
+                            "con il pulsante Help (Sorvanta.wri).")
+                 .arg(guide),
+             kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+        return;
+    }
+    if (!launcher_.openAddress(QUrl::fromLocalFile(guide).toString())) {
+        dialogs_.message(
+            {QStringLiteral("Impossibile aprire la guida dell'utente %1: nessun programma del "
+                            "desktop mostra le pagine HTML.")
+                 .arg(guide),
+             kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
     }
 }
 

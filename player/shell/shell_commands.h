@@ -9,8 +9,8 @@ class ProgramLauncher;
 class UserDialogs;
 struct SettingsRecord;
 
-// The commands of the main window that only open something else: the help document and the
-// editor.
+// The commands of the main window that only open something else: the help document, the user
+// guide and the editor.
 class ShellCommands {
 public:
     ShellCommands(const SettingsRecord& settings, FileSystem& files, UserDialogs& dialogs,
@@ -18,6 +18,9 @@ public:
 
     // `Istruzionidoc`: the help document beside the loop files, with the desktop's program for it.
     void istruzionidoc();
+    // The user guide of the About window's link: html/index.html of the installed data folder,
+    // in the desktop's browser, or a message that says it is missing.
+    void openUserGuide(const QString& dataFolder);
     // The editor, from the player's own folder; nothing when it is not there.
     void launchEditor();
 

@@ -34,6 +34,7 @@ build_package "$build" "$cpack"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' > "$work/contents"
 for path in /usr/bin/sorvanta /usr/bin/brimolta /usr/libexec/vandrelo/vandrelo-jet-export \
     /usr/share/vandrelo/vuoto.vdr \
+    /usr/share/vandrelo/Sorvanta.wri /usr/share/vandrelo/html/index.html \
     /usr/share/applications/sorvanta.desktop /usr/share/applications/brimolta.desktop \
     /usr/share/icons/hicolor/scalable/apps/sorvanta.svg \
     /usr/share/icons/hicolor/scalable/apps/brimolta.svg \

@@ -47,6 +47,57 @@ TEST_F(ShellCommandsTest, MissingHelpOrNoProgramForItIsSaid) {
               QStringLiteral("Impossibile trovare il programma WordPad.exe"));
 }
 
+TEST_F(ShellCommandsTest, UserGuideOpensFromTheDataFolderOrItsAbsenceIsSaid) {
+    const QString guide = QStringLiteral("/usr/share/vandrelo/html/index.html");
+    const struct {
+        const char* what;
+        QString dataFolder;
+        bool present;
+        bool browser;
+        QString message;  // empty: the guide opens
+    } cases[] = {
+        {"installed", QStringLiteral("/usr/share/vandrelo"), true, true, {}},
+        {"missing", QStringLiteral("/usr/share/vandrelo"), false, true,
+         QStringLiteral("Impossibile trovare la guida dell'utente %1. La stessa guida si apre con "
+                        "il pulsante Help (Sorvanta.wri).")
+             .arg(guide)},
+        {"no data folder known", QString(), false, true,
+         QStringLiteral("Impossibile trovare la guida dell'utente html/index.html. La stessa guida "
+                        "si apre con il pulsante Help (Sorvanta.wri).")},
+        {"no browser", QStringLiteral("/usr/share/vandrelo"), true, false,
+         QStringLiteral("Impossibile aprire la guida dell'utente %1: nessun programma del desktop "
+                        "mostra le pagine HTML.")
+             .arg(guide)},
+    };
+    for (const auto& c : cases) {
+        FakeFiles caseFiles;
+        ScriptedDialogs caseDialogs;
+        FakeLauncher caseLauncher;
+        caseLauncher.addressesOpen = c.browser;
+        if (c.present) {
+            caseFiles.addFile(guide);
+        }
+        ShellCommands caseShell{settings, caseFiles, caseDialogs, caseLauncher, QString()};
+        caseShell.openUserGuide(c.dataFolder);
+        if (c.present) {
+            EXPECT_EQ(caseLauncher.addresses,
+                      QStringList{QStringLiteral("file:///usr/share/vandrelo/html/index.html")})
+                << c.what;
+        } else {
+            EXPECT_TRUE(caseLauncher.addresses.isEmpty()) << c.what;
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(caseDialogs.messages().isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(caseDialogs.messages().size(), 1) << c.what;
+            EXPECT_EQ(caseDialogs.messages().front(),
+                      (MessageRequest{c.message, QStringLiteral("Vandrelo"), MessageIcon::None,
+                                      MessageButtons::Ok, 0}))
+                << c.what;
+        }
+    }
+}
+
 TEST_F(ShellCommandsTest, EditorStartsFromThePlayersFolderOrNothingHappens) {
     shell.launchEditor();
     EXPECT_TRUE(launcher.programs.isEmpty());

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -35,12 +36,17 @@ protected:
         PlayerFixture::SetUp();
         helpDocument = root.write(QStringLiteral("loop/Sorvanta.wri"), "help");
         editor = root.write(QStringLiteral("bin/brimolta"), "");
+        guide = root.write(QStringLiteral("share/vandrelo/html/index.html"), "<!DOCTYPE html>");
         SettingsRecord settings;
         settings.loopFolder = ProgramValue::text(root.file(QStringLiteral("loop/")));
         writeSettings(vandrelo::writeSettings(settings));
-        realPlayer = std::make_unique<Player>(
-            devices, PlayerFolders{programFolder(), {}, root.file(QStringLiteral("bin")), {}},
-            settingsFile, window);
+        realPlayer =
+            std::make_unique<Player>(devices,
+                                     PlayerFolders{programFolder(),
+                                                   root.file(QStringLiteral("share/vandrelo")),
+                                                   root.file(QStringLiteral("bin")),
+                                                   {}},
+                                     settingsFile, window);
         window.attach(*realPlayer);
         ASSERT_EQ(realPlayer->load(), Player::Start::Ready);
         archive = root.file(QStringLiteral("serata.vdr"));
@@ -90,6 +96,7 @@ protected:
     }
 
     QString helpDocument;
+    QString guide;
     QString editor;
     QString archive;
     AudioWindow window;
@@ -107,8 +114,11 @@ TEST_F(MainWindowCommands, EveryCommandOfTheOtherWindowsIsAnswered) {
     const struct {
         const char* opener;
         const char* window;
-    } windows[] = {{"MenuDiag", "Diagnostica"}, {"MenuVer", "Verifiche"}, {"mnCerca", "Cerca"},
-                   {"MenuConf", "Impspath"},    {"MenuInfo", "Info"}};
+    } windows[] = {{"MenuDiag", "Diagnostica"},
+                   {"MenuVer", "Verifiche"},
+                   {"mnCerca", "Cerca"},
+                   {"MenuConf", "Impspath"},
+                   {"MenuInfo", "Info"}};
     for (const auto& w : windows) {
         trigger(w.opener);
         QWidget* opened = window.findChild<QWidget*>(QString::fromLatin1(w.window));
@@ -120,9 +130,17 @@ TEST_F(MainWindowCommands, EveryCommandOfTheOtherWindowsIsAnswered) {
 TEST_F(MainWindowCommands, TheAboutWindowsButtonsAndWebLine) {
     trigger("MenuInfo");
     ASSERT_NE(about(), nullptr);
+    // "Documentazione utente" opens the HTML guide of the installed data folder.
     QTest::mouseClick(about()->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
-    ASSERT_EQ(launcher.addresses.size(), 1);
-    EXPECT_TRUE(launcher.addresses.front().startsWith(QStringLiteral("file://")));
+    EXPECT_EQ(launcher.addresses, QStringList{QUrl::fromLocalFile(guide).toString()});
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    // Without it, the player says so and opens nothing.
+    QFile::remove(guide);
+    QTest::mouseClick(about()->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
+    EXPECT_EQ(launcher.addresses.size(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().front().text.startsWith(
+        QStringLiteral("Impossibile trovare la guida dell'utente ") + guide));
     QTest::mouseClick(about()->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
