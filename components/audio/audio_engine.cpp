@@ -133,6 +133,9 @@ std::int64_t AudioEngine::onsetFrames() const {
 std::int64_t AudioEngine::onsetTimeNs() const {
     return system_->onsetTimeNs();
 }
+audio::Underruns AudioEngine::underruns() const {
+    return system_->underruns();
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "components/audio/audio_controls.h"
 #include "components/audio/click_ring.h"
+#include "components/audio/underruns.h"
 #include "components/audio_output.h"
 
 #include <QString>
@@ -90,6 +91,8 @@ public:
     void armOnsetProbe();
     std::int64_t onsetFrames() const;
     std::int64_t onsetTimeNs() const;
+    // Frames of the songs that went out as silence while they should have sounded.
+    audio::Underruns underruns() const;
 
 private:
     std::unique_ptr<audio::AudioSystem> system_;

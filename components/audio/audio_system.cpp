@@ -112,6 +112,7 @@ bool AudioSystem::renderBlocks(float* songs, float* click, int frames, std::int6
     if (busy_.test_and_set(std::memory_order_acquire)) {
         std::fill_n(songs, static_cast<std::size_t>(frames) * 2, 0.0f);
         std::fill_n(click, static_cast<std::size_t>(frames), 0.0f);
+        refused_.fetch_add(frames, std::memory_order_relaxed);
         return false;
     }
     bool delivered = true;
@@ -159,6 +160,16 @@ bool AudioSystem::renderBlocks(float* songs, float* click, int frames, std::int6
     rendered_.fetch_add(frames, std::memory_order_release);
     busy_.clear(std::memory_order_release);
     return delivered;
+}
+
+Underruns AudioSystem::underruns() const {
+    Underruns counts;
+    for (const StreamVoice& voice : voices_) {
+        counts.starved += voice.starvedFrames();
+        counts.lateStart += voice.lateStartFrames();
+    }
+    counts.refused = refused_.load(std::memory_order_relaxed);
+    return counts;
 }
 
 void AudioSystem::probeOnset(const float* songs, int frames, std::int64_t timeNs) {

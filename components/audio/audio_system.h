@@ -8,6 +8,7 @@
 #include "components/audio/mix_constants.h"
 #include "components/audio/mix_rate.h"
 #include "components/audio/stream_voice.h"
+#include "components/audio/underruns.h"
 
 #include <array>
 #include <atomic>
@@ -71,6 +72,8 @@ public:
     void collectGarbage();
 
     std::int64_t renderedFrames() const { return rendered_.load(std::memory_order_acquire); }
+    // Any thread: what the audio thread had to fill with silence so far.
+    Underruns underruns() const;
 
     // Start-latency probe: after arm(), the first frame of the songs' bus above silence is noted,
     // as frames rendered since arm() and as steady-clock time of its block.
@@ -101,6 +104,7 @@ private:
     ClickRing clickRing_;
     std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
     std::atomic<std::int64_t> rendered_{0};
+    std::atomic<std::int64_t> refused_{0};
     std::atomic<int> lastFrames_{0};
     std::int64_t clockNs_ = 0;  // steady-clock time of the last block, smoothed
     int clockFrames_ = 0;

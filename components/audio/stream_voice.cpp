@@ -156,6 +156,12 @@ void StreamVoice::mixSlot(Slot& slot, float* bus, int frames, std::int64_t timeN
     if (got < wanted) {
         if (finished) {
             slot.ended = true;
+        } else if (slot.playing && !track->finished()) {
+            // The decoder is behind: the rest of the block is silence in the middle of the song
+            // (or before its first frame, when the start came before the decoder was ready).
+            const std::int64_t missing = wanted - got;
+            (slot.consumed + got == 0 ? lateStart_ : starved_)
+                .fetch_add(missing, std::memory_order_relaxed);
         }
         if (!slot.playing) {
             slot.run.reset(0.0f);  // nothing left to fade

@@ -45,6 +45,12 @@ public:
     // With no render running any more: frees every track the voice still holds.
     void releaseAll();
 
+    // Any thread. Frames the output asked of a playing track that its decoder had not delivered
+    // yet, and that went out as silence: once the track had given its first frame (a gap heard
+    // in the song), and before it had (a start that came later than asked).
+    std::int64_t starvedFrames() const { return starved_.load(std::memory_order_relaxed); }
+    std::int64_t lateStartFrames() const { return lateStart_.load(std::memory_order_relaxed); }
+
 private:
     struct Slot {
         TrackHandle* handle = nullptr;
@@ -65,6 +71,10 @@ private:
     std::atomic<TrackHandle*> pending_{nullptr};
     std::atomic<std::uint64_t> command_{0};
     std::atomic<float> gain_{1.0f};
+    // Counted by the audio thread without a lock: plain atomic adds, read by the control side.
+    std::atomic<std::int64_t> starved_{0};
+    std::atomic<std::int64_t> lateStart_{0};
+    static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
     Slot current_;
     Slot fading_;
