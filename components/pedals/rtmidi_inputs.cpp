@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <RtMidi.h>
+#include <jack/jack.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,45 @@ std::vector<SystemPort> systemPorts(const std::string& clientName) {
     return ports;
 }
 
+// A JACK client of its own that only watches: whether the server still runs, told by libjack
+// the moment the server goes away, and whether a port is still there. A client of RtMidi's
+// cannot say the first: a server that was killed leaves its socket behind, and a client made
+// before its death goes on listing the ports it last saw.
+class JackServerWatch {
+public:
+    explicit JackServerWatch(const std::string& clientName) {
+        if (!jackServerRuns()) {
+            return;
+        }
+        const std::string name = clientName + "-controllo";
+        jack_status_t status{};
+        client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        if (client_ != nullptr) {
+            jack_on_info_shutdown(client_, &JackServerWatch::onShutdown, this);
+        }
+    }
+    ~JackServerWatch() {
+        if (client_ != nullptr) {
+            jack_client_close(client_);
+        }
+    }
+    JackServerWatch(const JackServerWatch&) = delete;
+    JackServerWatch& operator=(const JackServerWatch&) = delete;
+
+    bool hasPort(const std::string& name) const {
+        return client_ != nullptr && !gone_.load() &&
+               jack_port_by_name(client_, name.c_str()) != nullptr;
+    }
+
+private:
+    static void onShutdown(jack_status_t /*code*/, const char* /*reason*/, void* self) {
+        static_cast<JackServerWatch*>(self)->gone_.store(true);
+    }
+
+    jack_client_t* client_ = nullptr;
+    std::atomic<bool> gone_{false};
+};
+
 class RtMidiConnection final : public MidiConnection {
 public:
     RtMidiConnection(RtMidi::Api api, std::string systemName, std::string clientName,
@@ -180,9 +220,12 @@ private:
         }
     }
 
-    bool stillThere(std::unique_ptr<RtMidiIn>& lister) {
-        if (api_ == RtMidi::UNIX_JACK && !jackServerRuns()) {
-            return false;
+    bool stillThere(std::unique_ptr<RtMidiIn>& lister, std::unique_ptr<JackServerWatch>& jack) {
+        if (api_ == RtMidi::UNIX_JACK) {
+            if (jack == nullptr) {
+                jack = std::make_unique<JackServerWatch>(clientName_);
+            }
+            return jack->hasPort(systemName_);
         }
         if (lister == nullptr) {
             lister = clientOf(api_, clientName_);
@@ -196,10 +239,11 @@ private:
 
     void watch() {
         std::unique_ptr<RtMidiIn> lister;
+        std::unique_ptr<JackServerWatch> jack;
         std::unique_lock lock(mutex_);
         while (!wakeUp_.wait_for(lock, checkInterval_, [this] { return stopping_; })) {
             lock.unlock();
-            const bool there = stillThere(lister);
+            const bool there = stillThere(lister, jack);
             lock.lock();
             if (!there) {
                 reportLost();
@@ -208,6 +252,7 @@ private:
         }
         lock.unlock();
         lister.reset();
+        jack.reset();
     }
 
     const RtMidi::Api api_;
