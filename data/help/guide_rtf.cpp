@@ -116,7 +116,7 @@ QByteArray rtfDocument(const Document& document, const QMap<QString, Picture>& p
     int chapter = 0;
     for (const Block& block : document.blocks) {
         if (block.kind == Block::Kind::Chapter) {
-            contents += "\\pard\\li567\\sa40\\fs22 " + number(++chapter) + ".\\tab " +
+            contents += "\\pard\\li567\\tx1134\\sa40\\fs22 " + number(++chapter) + ".\\tab " +
                         spans(block.spans) + "\\par\n";
         }
     }
