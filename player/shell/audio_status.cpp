@@ -68,7 +68,14 @@ void AudioStatus::showLed(Rgb color) {
 }
 
 void AudioStatus::tell(const QString& text) {
+    // The message box runs the event loop, and this timer with it, until it is closed: a device
+    // lost again meanwhile would open a box on top of the box, one for each time it flickers.
+    if (telling_) {
+        return;
+    }
+    telling_ = true;
     dialogs_.message({text, kPlayerMessageTitle, MessageIcon::Exclamation, MessageButtons::Ok, 0});
+    telling_ = false;
 }
 
 }  // namespace vandrelo

@@ -48,6 +48,9 @@ private:
     PlaybackView& view_;
     std::unique_ptr<HiResTimer> timer_;
     std::optional<Rgb> shown_;
+    // A message is open: losses meanwhile (a device that comes and goes) are folded into it
+    // rather than stacked on it.
+    bool telling_ = false;
     bool probeSeen_ = false;
     int lostSeen_ = 0;
 };
