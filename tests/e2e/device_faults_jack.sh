@@ -22,14 +22,14 @@ template=$2
 shots=$3
 recorder=$4
 
-tones="440:90"  # one song, much longer than the check
+tones="440:150"  # one song, much longer than the check, however slow the machine
 click_hz=5000
 click_beats=4
 limit=60
 
 make_song() {
     mkdir -p "$work/mp3"
-    sox -q -n -r 48000 -c 2 -b 16 "$work/lunga.wav" synth 90 sine 440 vol 0.5
+    sox -q -n -r 48000 -c 2 -b 16 "$work/lunga.wav" synth 150 sine 440 vol 0.5
     lame --quiet -b 96 "$work/lunga.wav" "$work/mp3/lunga.mp3"
     rm "$work/lunga.wav"
 }
