@@ -68,6 +68,14 @@ QString forResult(int extendedCode, const QString& path, const QString& detail) 
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return inUse(path);
+        case SQLITE_FULL:
+            // The engine's own words ("database or disk is full") would leave the performer
+            // wondering what to do, and the archive named may be one that is only read: the
+            // full disk is the one of the program's working files or of the archive written.
+            return QStringLiteral(
+                       "Il disco è pieno: l'operazione sull'archivio %1 non è riuscita. Liberare "
+                       "spazio sul disco e riprovare.")
+                .arg(path);
         case SQLITE_TOOBIG:
             return QStringLiteral(
                        "L'archivio %1 contiene un valore troppo grande per un elenco di canzoni.")

@@ -21,8 +21,10 @@ bool saveAtomically(const QString& path, const QByteArray& content) {
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    // Without commit() the temporary file is discarded and the target stays untouched.
-    return file.write(content) == content.size() && file.commit();
+    // A short content waits in QSaveFile's buffer, and commit() does not notice that writing it
+    // out failed (a full disk): it would put an empty file in place of the old one. The buffer is
+    // written out first, and without commit() the temporary file is discarded.
+    return file.write(content) == content.size() && file.flush() && file.commit();
 }
 
 QString readProblem(const QFile& file) {

@@ -44,8 +44,10 @@ bool SideFile::write(const QMap<QString, QString>& values) const {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         text += oneLine(it.key()) + QLatin1Char('=') + oneLine(it.value()) + QLatin1Char('\n');
     }
-    file.write(text.toUtf8());
-    return file.commit();
+    const QByteArray bytes = text.toUtf8();
+    // Written out before commit(), which does not notice that writing out its buffer failed (a
+    // full disk) and would put an empty file in place of the old one.
+    return file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 bool SideFile::setValue(const QString& key, const QString& value) const {

@@ -78,6 +78,12 @@ bool DiskFiles::copyOver(const QString& from, const QString& to) {
             return false;
         }
     }
+    // The last piece may wait in QSaveFile's buffer, and commit() does not notice that writing it
+    // out failed (a full disk): it would put a truncated copy in place. Written out first.
+    if (!target.flush()) {
+        target.cancelWriting();
+        return false;
+    }
     return target.commit();
 }
 
