@@ -5,10 +5,10 @@
 //  - the same controller when the whole JACK server is killed (SIGKILL) and started again;
 //  - a parallel port whose device goes away (the port layer answering as ppdev does when its
 //    ioctls fail: "off line", and no open) and comes back.
-// As the player is designed, a lost interface drops the connection (the song on MediaPlayer1
-// stops, the LEDs go off) and says so once; the performer connects again with Collega, which
-// fails with its own message while the device is still away, and then works; the song prepared
-// before is still prepared, and the pedal starts it again. The list, the prepared row and the
+// A lost interface drops the connection (the song on MediaPlayer1 stops, the LEDs go off) and
+// says so once; the performer connects again with Collega, which fails with its own message
+// while the device is still away, and then works; the song prepared before is still prepared,
+// and the pedal starts it again where it stopped. The list, the prepared row and the
 // play list mode are kept throughout.
 //
 // MIDI travels in real time: those cases wait for each event with a generous limit, while the
