@@ -355,7 +355,14 @@ void Player::disconnectPedals() {
 }
 
 void Player::portChosen(const QString& name) {
-    portChoice_.rememberPort(name);
+    if (portChoice_.rememberPort(name) || portChoiceFailureSaid_) {
+        return;
+    }
+    portChoiceFailureSaid_ = true;
+    message({QStringLiteral("Impossibile ricordare la porta dei pedali nel file %1. La porta "
+                            "scelta vale fino alla chiusura del programma.")
+                 .arg(QDir::toNativeSeparators(portChoice_.path()))},
+            kConfigTitle, MessageIcon::Exclamation);
 }
 
 void Player::restoreRememberedPort() {

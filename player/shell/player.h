@@ -141,6 +141,9 @@ private:
     ShellCommands shell_;
     SettingsDialog settingsDialog_;
     PortChoice portChoice_;
+    // The port is remembered at every change of the port box, character by character: a file
+    // that cannot be written is said once, not at every key.
+    bool portChoiceFailureSaid_ = false;
     WindowPlace windowPlace_;
     AudioStatus audioStatus_;
     SystemInformation systemInformation_;
