@@ -4,8 +4,8 @@
 // result, and what it hands back must go into an archive without harm.
 //
 // An input is a patch of one of those files, never a copy of it:
-//   "<file name>\t<table>\n" then any number of { offset (4 bytes, little-endian, taken modulo
-//   the file's size), count (1 byte), that many bytes }.
+//   "<file name>\t<table>\n" then any number of { offset (4 bytes, little-endian: the top bit set,
+//   modulo the file's size; clear, modulo its first 64 KiB), count (1 byte), that many bytes }.
 // An empty table asks for the list of tables, as the import does.
 
 #include "archive/archive_error.h"
@@ -40,6 +40,33 @@ QString testDataFolder() {
            QStringLiteral("/jet");
 }
 
+// The Jet file of the test data named `name`; a name that is none (a mutated one) stands for one
+// of them all the same, so that no input goes to waste. Empty when there are none.
+QString jetFile(const QString& name) {
+    static const QStringList files = [] {
+        QStringList found;
+        const QDir folder(testDataFolder());
+        for (const QString& file : folder.entryList(
+                 {QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name)) {
+            found << folder.filePath(file);
+        }
+        if (found.isEmpty()) {
+            std::fprintf(stderr, "fuzz: no Jet files in %s; the patches are not tried\n",
+                         qPrintable(testDataFolder()));
+        }
+        return found;
+    }();
+    if (files.isEmpty()) {
+        return {};
+    }
+    for (const QString& file : files) {
+        if (QFileInfo(file).fileName() == name) {
+            return file;
+        }
+    }
+    return files.at(static_cast<qsizetype>(qHash(name) % static_cast<size_t>(files.size())));
+}
+
 // How each reading ended, printed at the end of a run (VANDRELO_FUZZ_JET_STATS set).
 int outcomes[16] = {};
 void printOutcomes() {
@@ -65,26 +92,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)stats;
     fuzz::InputReader input(data, size);
     const QList<QByteArray> head = input.piece('\n').split('\t');
-    if (head.size() != 2 || head[0].contains('/') || head[0].isEmpty()) {
+    const QString table = head.size() > 1 ? QString::fromUtf8(head[1]) : QString();
+    const QString source = jetFile(QString::fromUtf8(head[0]));
+    if (source.isEmpty()) {
         return 0;
     }
-    const QString source = testDataFolder() + QLatin1Char('/') + QString::fromUtf8(head[0]);
     QFile original(source);
     if (!original.open(QIODevice::ReadOnly)) {
-        static bool told = false;
-        if (!told) {
-            std::fprintf(stderr, "fuzz: %s cannot be read; its patches are not tried\n",
-                         qPrintable(source));
-            told = true;
-        }
-        return 0;
+        fuzz::fail("a Jet file of the test data cannot be read");
     }
     QByteArray file = original.readAll();
     if (file.isEmpty()) {
         return 0;
     }
     while (!input.atEnd()) {
-        const qsizetype offset = static_cast<qsizetype>(input.uint32() % file.size());
+        // Most patches go to the first pages, where the header, the catalog and the table
+        // definitions of these files lie; the rest anywhere.
+        const std::uint32_t where = input.uint32();
+        const qsizetype span =
+            (where & 0x80000000U) != 0 ? file.size() : std::min<qsizetype>(file.size(), 65536);
+        const qsizetype offset = static_cast<qsizetype>((where & 0x7FFFFFFFU) % span);
         const QByteArray bytes = input.take(input.byte());
         file.replace(offset, std::min(bytes.size(), file.size() - offset),
                      bytes.left(file.size() - offset));
@@ -98,7 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     QElapsedTimer clock;
     clock.start();
-    const QString table = QString::fromUtf8(head[1]);
     if (table.isEmpty()) {
         const JetTableList list = reader.listTables(path);
         ++outcomes[static_cast<int>(list.error)];

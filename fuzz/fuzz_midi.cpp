@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = QString::fromUtf8(input.piece('\n'));
     MidiPedalDecoder decoder;
     if (const auto assignment = MidiPedalAssignment::fromText(text)) {
-        // The empty text stands for the empty assignment (pedals found automatically).
-        if (!assignment->isComplete() && !(assignment->isEmpty() && text.isEmpty())) {
+        // A blank text stands for the empty assignment (pedals found automatically).
+        if (!assignment->isComplete() && !(assignment->isEmpty() && text.trimmed().isEmpty())) {
             fuzz::fail("an assignment read from text is incomplete");
         }
         const auto again = MidiPedalAssignment::fromText(assignment->toText());

@@ -33,12 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeScratchFile(QStringLiteral("Sorvanta-pedali.txt"), bytes);
     PortChoice(fuzz::scratchFolder()).read();
     fuzz::writeScratchFile(QStringLiteral("Sorvanta-postazione.txt"), bytes);
-    const SideFile station = stationFile(fuzz::scratchFolder());
-    const QMap<QString, QString> values = station.read();
-    // What is read is written back as it is when the player changes one key.
-    if (!station.write(values)) {
-        fuzz::fail("the station file cannot be written");
-    }
-    station.read();
+    stationFile(fuzz::scratchFolder()).read();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -61,9 +62,12 @@ private:
     std::size_t at_ = 0;
 };
 
-// A folder of this process's own, removed at its end.
+// A folder of this process's own, removed at its end. In memory when the system has such a
+// folder: a file written and cut again thousands of times a second waits on a real disk.
 inline const QString& scratchFolder() {
-    static QTemporaryDir folder(QStringLiteral("/tmp/vandrelo-fuzz-XXXXXX"));
+    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm/vandrelo-fuzz-XXXXXX")
+                                    : QStringLiteral("/tmp/vandrelo-fuzz-XXXXXX"));
     if (!folder.isValid()) {
         std::fprintf(stderr, "fuzz: no temporary folder\n");
         std::abort();

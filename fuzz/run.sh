@@ -11,7 +11,7 @@
 # (fuzz_<name> -minimize_crash=1 -runs=10000 INPUT) and kept in fuzz/corpus/<name>/ once fixed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${VANDRELO_FUZZ_BUILD:-$root/build-fuzz}
+build=$(realpath -m "${VANDRELO_FUZZ_BUILD:-$root/build-fuzz}")
 budget=${1:-60}
 shift || true
 targets=("$@")
