@@ -34,6 +34,7 @@ PedalPolling::~PedalPolling() {
 
 void PedalPolling::hiResTimer1Tick() {
     const int status = devices_.io1.readStatus();
+    pressedThisTick_ = false;
     // During the pause the last accepted byte stays, so a change made meanwhile is seen after it.
     if (status != state_.lastPortStatus && state_.hwConnected && !timers_.tmrIstrs->isEnabled()) {
         statusChanged(status);
@@ -47,12 +48,14 @@ void PedalPolling::statusChanged(int status) {
     state_.lastPortStatus = status;
 
     if (!state_.groove1File.isEmpty() && (status & port_status::kPedal1) != 0) {
+        pressedThisTick_ = true;
         playback_.riproduci();
     } else {
         state_.pedal1Held = false;
     }
     // Pedal 2 does what pedal 1 does, for the songs that name a second groove.
     if (!state_.groove2File.isEmpty() && (status & port_status::kPedal2) != 0) {
+        pressedThisTick_ = true;
         playback_.riproduci();
     } else {
         state_.pedal2Held = false;
@@ -80,8 +83,11 @@ void PedalPolling::statusChanged(int status) {
 
 bool PedalPolling::songEnded() {
     const double position = devices_.mediaPlayer1.position();
+    // A song the pedal started in this very tick has not ended, though its player may not have
+    // moved yet: one resumed where it stood (stopped by a fade of the two-player mode) would
+    // read the position of the tick before, and the play list would skip the song at once.
     const bool ended = position == state_.lastPlayPosition && state_.hwConnected &&
-                       state_.play1On && !values_.stopend;
+                       state_.play1On && !values_.stopend && !pressedThisTick_;
     if (!ended) {
         // A player standing at its start never counts as ended.
         const double now = devices_.mediaPlayer1.position();

@@ -47,6 +47,7 @@ private:
     PedalConnection& connection_;
     PlaybackView& view_;
     DiagnosticsSink& diagnostics_;
+    bool pressedThisTick_ = false;  // the tick's pedal change called Riproduci
 };
 
 }  // namespace vandrelo

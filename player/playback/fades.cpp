@@ -28,6 +28,11 @@ void Fades::startFadeIn() {
     tmrFadein_.setEnabled(true);
 }
 
+void Fades::stop() {
+    tmrFade_.setEnabled(false);
+    tmrFadein_.setEnabled(false);
+}
+
 void Fades::changeVolume(MediaPlayer& player, double by) {
     // From the volume read back, so that a move of the MP3 slider during a fade is followed;
     // halves go to the even neighbour, which the fade lengths the performers know depend on.

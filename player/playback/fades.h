@@ -23,6 +23,8 @@ public:
 
     void startFadeOut();
     void startFadeIn();
+    // Ends both fades where they are (the players are being stopped).
+    void stop();
 
     void tmrFadeTick();
     void tmrFadeinTick();

@@ -112,10 +112,15 @@ void PlaybackControl::enter() {
 void PlaybackControl::stopEverything() {
     if (state_.songIsLoop) {
         loopAudio_.fermaAudio();
-    } else {
-        devices_.mediaPlayer1.stop();
-        devices_.mediaPlayer2.stop();
     }
+    // Both players also beside a loop song: in two-player mode the MP3 started before the loop
+    // was prepared plays on until the loop starts, and this key is the one that silences all.
+    devices_.mediaPlayer1.stop();
+    devices_.mediaPlayer2.stop();
+    // A fade left running would go on with the other player once ActivePlayer is 1 again, and a
+    // fade-in whose steps have shrunk below a unit never reaches its end: its timer would tick
+    // for the rest of the evening. Every load gives a player its level back.
+    fades_.stop();
     state_.activePlayer = 1;
     devices_.volume1.setLevel(0);
     view_.setLedColor(Led::LedPreload, led_color::kRed);
