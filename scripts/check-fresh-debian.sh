@@ -110,11 +110,18 @@ in_root() {  # a command as root in the copy, with a plain environment
         DEBIAN_FRONTEND=noninteractive "$@"
 }
 as_performer() {  # a command as the performer in the copy, in the home folder, on the display
-    chroot --userspec="$performer:$performer" "$target" /usr/bin/env -i \
+    ${replace_shell:-} chroot --userspec="$performer:$performer" "$target" /usr/bin/env -i \
         PATH=/usr/local/bin:/usr/bin:/bin HOME="/home/$performer" USER="$performer" \
         LOGNAME="$performer" LANG=C.UTF-8 DISPLAY="${DISPLAY:-}" XDG_RUNTIME_DIR=/run/user/1000 \
         DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/no-bus \
         /bin/bash -c 'cd && exec "$@"' performer "$@"
+}
+
+# spawn COMMAND...: as_performer in the background, its process id (the program's own, so that a
+# signal reaches the program) kept in pids.
+spawn() {
+    (replace_shell="exec" && as_performer "$@") &
+    pids+=($!)
 }
 
 # waits_for SECONDS COMMAND...: the command every 0.2 s until it succeeds, for at most SECONDS.
@@ -132,8 +139,7 @@ took() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 # start_jack: a JACK dummy server of the performer's, under the default name (the only one in this
 # copy's /dev/shm), without real-time scheduling (the chroot's user has no rights for it).
 start_jack() {
-    as_performer jackd -r -d dummy -r 48000 -p 512 > "$target/tmp/jackd.log" 2>&1 &
-    pids+=($!)
+    spawn jackd -r -d dummy -r 48000 -p 512 > "$target/tmp/jackd.log" 2>&1
     waits_for 30 as_performer env JACK_NO_START_SERVER=1 jack_lsp > /dev/null 2>&1 ||
         { cat "$target/tmp/jackd.log"; echo "the JACK dummy server did not start" >&2; exit 1; }
 }
@@ -168,9 +174,12 @@ stop_last() {
     wait "$pid" 2> /dev/null || true
 }
 
-shot() {  # shot NAME: the whole screen of the copy's display as /tmp/deb12-NAME.png
+# shot NAME [WINDOW]: the copy's display (or one window of it) as /tmp/deb12-NAME.png. Without a
+# window manager the screen keeps the pixels of a window that has gone: an editor shown after the
+# player is taken alone.
+shot() {
     sleep 1  # let the windows paint
-    as_performer import -window root "/tmp/deb12-$1.png"
+    as_performer import -window "${2:-root}" "/tmp/deb12-$1.png"
     cp "$target/tmp/deb12-$1.png" "$shots/deb12-$1.png"
     echo "screenshot: $shots/deb12-$1.png"
 }
@@ -201,9 +210,8 @@ check_package() {
         { tail -n 30 "$state/package-apt.log"; exit 1; }
 
     local display_file=$target/tmp/display number
-    as_performer Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$display_file" \
-        > "$target/tmp/xvfb.log" 2>&1 &
-    pids+=($!)
+    spawn Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$display_file" \
+        > "$target/tmp/xvfb.log" 2>&1
     waits_for 60 test -s "$display_file" || { cat "$target/tmp/xvfb.log"; exit 1; }
     number=$(head -n1 "$display_file")
     export DISPLAY=":$number"
@@ -214,8 +222,7 @@ check_package() {
     local command id
     command=$(desktop_command /usr/share/applications/sorvanta.desktop)
     echo "player: $command"
-    as_performer $command > "$target/tmp/sorvanta.log" 2>&1 &
-    pids+=($!)
+    spawn $command > "$target/tmp/sorvanta.log" 2>&1
     id=$(window "Sorvanta: Configurazione") || { shot sorvanta-failed; cat "$target/tmp/sorvanta.log"; exit 1; }
     shot sorvanta-first-start
     as_performer xdotool windowfocus --sync "$id" key Return
@@ -237,10 +244,9 @@ check_package() {
 
     command=$(desktop_command /usr/share/applications/brimolta.desktop)
     echo "editor: $command"
-    as_performer $command > "$target/tmp/brimolta.log" 2>&1 &
-    pids+=($!)
+    spawn $command > "$target/tmp/brimolta.log" 2>&1
     id=$(window "Brimolta") || { shot brimolta-failed; cat "$target/tmp/brimolta.log"; exit 1; }
-    shot brimolta
+    shot brimolta "$id"
     stop_last
 
     local handler
@@ -327,9 +333,7 @@ check_clone() {
     t_window=$(now)
     import -window root "$shots/deb12-clone-window.png"
     # The player's two song ports recorded from before the pedal until a song is heard.
-    as_performer jack_rec -f /tmp/first.wav -d 40 Sorvanta:out_1 Sorvanta:out_2 \
-        > "$state/clone-rec.log" 2>&1 &
-    pids+=($!)
+    spawn jack_rec -f /tmp/first.wav -d 40 Sorvanta:out_1 Sorvanta:out_2 > "$state/clone-rec.log" 2>&1
     recording() { as_performer jack_lsp -c 2> /dev/null | grep -A1 '^Sorvanta:out_1' | grep -q '^ '; }
     waits_for 30 recording || { echo "the recorder did not connect to the player's ports"; }
     t_rec=$(now)
