@@ -47,9 +47,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Italian translations of Qt's own dialogs. The JACK server is recommended, not required: the
 # sound falls back to PulseAudio or ALSA. The help document is opened through xdg-open, by the
 # word processor that claims its type: LibreOffice Writer (application/x-mswrite by its name,
-# text/rtf by its content), or AbiWord, which claims the same types.
+# text/rtf by its content), or AbiWord, which claims the same types. The word processor is only
+# suggested: as a recommendation apt would install it by default, doubling the packages and
+# nearly tripling the download of an installation, and a desktop usually has one already.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "jackd2, xdg-utils, libreoffice-writer | abiword")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "jackd2, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-writer | abiword")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/vandrelo")
 # A package installs under /usr; the programs find their data beside them (../share/vandrelo)
 # whatever prefix the build was configured for.

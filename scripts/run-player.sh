@@ -4,14 +4,16 @@
 # as a user starts it, with the user's own settings.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
-# Only what a performer runs is built (the programs, the reading helper, the demo): no tests, no
-# benchmarks. A compiler cache, when there is one, makes a build after a fresh clone much shorter.
+bash "$root/scripts/install-deps.sh" --run
+# Only what a performer runs is installed and built (the programs, the reading helper, the guide,
+# the demo): no test tools, no tests, no benchmarks, no debugging information, which on a fresh
+# machine is most of the time between the clone and the first song. A compiler cache, when there is
+# one, makes a later build much shorter.
 launcher=()
 if command -v ccache > /dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DVANDRELO_BENCH=OFF \
     "${launcher[@]}"
 cmake --build "$root/build" -j2
