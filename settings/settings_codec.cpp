@@ -274,12 +274,15 @@ SettingsReadResult readSettings(const QByteArray& bytes, const SettingsRecord& b
 
 namespace {
 
-// The file cannot escape a double quote, so one inside a text would end it early when read back.
+// The file cannot escape a double quote, so one inside a text would end it early when read back;
+// nor a line end, which would end the record and shift every later one by a line.
 QString fieldText(const ProgramValue& value) {
     switch (value.kind()) {
         case ProgramValue::Kind::Text: {
             QString text = value.toText();
             text.replace(QLatin1Char('"'), QLatin1Char('\''));
+            text.remove(QLatin1Char('\r'));
+            text.remove(QLatin1Char('\n'));
             return QLatin1Char('"') + text + QLatin1Char('"');
         }
         case ProgramValue::Kind::Number:

@@ -724,6 +724,23 @@ TEST(SettingsWrite, WrittenRecordReadsBackWhole) {
     expectSameRecord(result.record, expected);
 }
 
+// A quoted text of an old file may run over a line end (a damaged file, or one edited by hand); the
+// file has no way to write one back, so it is dropped, and the next read still finds every record
+// in its place.
+TEST(SettingsWrite, LineEndsInsideATextAreDroppedSoTheRecordsKeepTheirLines) {
+    SettingsRecord record = distinctBase();
+    record.loopFolder = text("/home/an\rna/Lo\nop/");
+    record.listFont.name = QStringLiteral("Ari\r\nal");
+    const QByteArray written = writeSettings(record);
+    EXPECT_EQ(written.split('\n').at(1), QByteArray("\"/home/anna/Loop/\"\r"));
+    const SettingsReadResult result = readSettings(written, SettingsRecord());
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.layout, SettingsLayout::V28);
+    EXPECT_EQ(result.record.loopFolder, text("/home/anna/Loop/"));
+    EXPECT_EQ(result.record.listFont.name, QStringLiteral("Arial"));
+    EXPECT_EQ(writeSettings(result.record), written);
+}
+
 // ---- Folder captions ---------------------------------------------------------------------------
 
 TEST(FolderCaption, LastFolderNameWithoutTheClosingSeparator) {
