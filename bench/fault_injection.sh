@@ -9,6 +9,11 @@
 #
 #   bench/fault_injection.sh [KILLS] [BUILD_DIR] [KIND...]   default: 1000 kills per kind, "build"
 #
+# A kill that comes after the write has ended counts as a completed write, whose file the next
+# check holds to be the new one; in a Release build the small writes take milliseconds, so most
+# random kills of them come too late, and the steps (a stop before each file operation) are what
+# covers every point of such a write.
+#
 # Build the driver first: cmake --build BUILD_DIR --target fault_writer archive_template (a Release
 # build is several times quicker; a thousand kills of every kind take about an hour in Debug).
 # Exit status 1 when a file was lost or a write failed, 2 when the harness could not run.
@@ -34,7 +39,7 @@ results=()
 started=$SECONDS
 for kind in "${kinds[@]}"; do
     line=$("$here/tests/faults/kill_harness.sh" "$driver" "$template" "$kind" "$kills" 2>&1 |
-        tee /dev/stderr | grep '^result ')
+        tee -a /dev/stderr | grep '^result ')
     code=$?
     if [[ -z $line ]]; then
         echo "$kind: the harness did not run" >&2
