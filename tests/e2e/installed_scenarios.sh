@@ -81,7 +81,9 @@ set_folder "$dialog" "${dialog_wave[*]}" "$demo/lavoro"
 set_folder "$dialog" "$(dialog_mp3 0)" "$demo/mp3/Pop"
 set_folder "$dialog" "$(dialog_mp3 1)" "$demo/mp3/Liscio"
 choose_keyboard_pedal "$dialog"
-window_shot "$dialog" "$shots/scenario-settings.png"
+# The whole screen: the port box keeps the keyboard, and its blinking cursor never lets the
+# dialog come to rest for window_shot.
+screenshot "$shots/scenario-settings.png"
 click_control "$dialog" 0 "${dialog_esci[@]}"  # "Salva e Esci"
 main=$(wait_window "Sorvanta") || fail "Salva e Esci did not show the main window"
 waits_for "$limit" test -s "$ini" || fail "Salva e Esci wrote no settings file"
@@ -199,7 +201,7 @@ window_shot "$setlists" "$shots/scenario-setlist-built.png"
 click_control "$setlists" 0 8490 6375 975 420  # Esci
 waits_for "$limit" is_gone "$setlists" || fail "Esci did not close the setlist window"
 save_as "$saved"
-window_shot "$editor" "$shots/scenario-setlist-saved.png"
+screenshot "$shots/scenario-setlist-saved.png"  # a box of the editor may keep a blinking cursor
 
 expected="ok
 Accordo in La|Banda Demo|1|120|accordo-la.mp3|0|2

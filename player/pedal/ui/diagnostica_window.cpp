@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace vandrelo {
 
@@ -72,6 +75,9 @@ void DiagnosticaWindow::createControls() {
     heading.setPointSizeF(14.25);
     heading.setBold(true);
     label1_->setFont(heading);
+    // Where Arial stands for a font with taller lines (Nimbus Sans, Liberation Sans), the heading
+    // takes the height its text needs; the line under it starts lower than that still.
+    label1_->resize(label1_->width(), std::max(label1_->height(), QFontMetrics(heading).height()));
     stato_ = place(new QLabel(this), QStringLiteral("Stato"), twipsRect(120, 480, 4200, 255));
     lpth_ = place(new QLabel(this), QStringLiteral("Lpth"), twipsRect(120, 780, 7400, 255));
 
