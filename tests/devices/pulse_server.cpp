@@ -98,13 +98,13 @@ void PrivatePulseServer::stop() {
 }
 
 std::vector<float> recordPulseMonitor(const QString& socket, std::chrono::milliseconds length) {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRate, 1};
     const QByteArray server = ("unix:" + socket).toLocal8Bit();
     const QByteArray device = QByteArray(kSink) + ".monitor";
     int error = 0;
     pa_simple* stream =
         pa_simple_new(server.constData(), "vandrelo-test", PA_STREAM_RECORD, device.constData(),
-                      "monitor", &spec, nullptr, nullptr, &error);
+                      "monitor", &format, nullptr, nullptr, &error);
     if (stream == nullptr) {
         return {};
     }
