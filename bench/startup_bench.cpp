@@ -101,7 +101,7 @@ public:
         }
         pid_ = spawn(xvfb.toStdString(),
                      {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"},
+                      "-nolisten", "tcp", "-noreset"},
                      QDir(folder).filePath(QStringLiteral("xvfb.log")).toStdString());
         close(fds[1]);
         std::string number;

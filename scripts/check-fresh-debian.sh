@@ -210,7 +210,7 @@ check_package() {
         { tail -n 30 "$state/package-apt.log"; exit 1; }
 
     local display_file=$target/tmp/display number
-    spawn Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$display_file" \
+    spawn Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$display_file" \
         > "$target/tmp/xvfb.log" 2>&1
     waits_for 60 test -s "$display_file" || { cat "$target/tmp/xvfb.log"; exit 1; }
     number=$(head -n1 "$display_file")
@@ -284,7 +284,7 @@ check_clone() {
     # socket is abstract, shared with the copy), seen through the host's xdotool and import.
     local xvfb_log=$state/clone-xvfb.log display_file=$state/clone-display
     rm -f "$display_file"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$display_file" > "$xvfb_log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$display_file" > "$xvfb_log" 2>&1 &
     pids+=($!)
     waits_for 60 test -s "$display_file" || { cat "$xvfb_log"; exit 1; }
     DISPLAY=":$(head -n1 "$display_file")"

@@ -24,7 +24,10 @@ trap cleanup EXIT
 
 start_display() {
     exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and a program that
+    # connects during that reset (just after a waiting xdotool has gone) is closed before its
+    # first window: Qt then gives up with "could not connect to display".
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     # Generous waits: on a busy machine the server can take many seconds to come up.
     for _ in $(seq 600); do
