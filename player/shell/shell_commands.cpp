@@ -29,10 +29,18 @@ void ShellCommands::istruzionidoc() {
              kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
         return;
     }
+    // No program for the document, whether the desktop's opener is missing or it found none.
+    auto noProgram = [&dialogs = dialogs_] {
+        dialogs.message({QStringLiteral("Impossibile trovare il programma WordPad.exe"),
+                         kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+    };
     // The path goes to the desktop as one argument, never through a shell.
-    if (!launcher_.openDocument(help)) {
-        dialogs_.message({QStringLiteral("Impossibile trovare il programma WordPad.exe"),
-                          kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+    if (!launcher_.openDocument(help, [noProgram](bool opened) {
+            if (!opened) {
+                noProgram();
+            }
+        })) {
+        noProgram();
     }
 }
 
@@ -47,12 +55,19 @@ void ShellCommands::openUserGuide(const QString& dataFolder) {
              kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
         return;
     }
-    if (!launcher_.openAddress(QUrl::fromLocalFile(guide).toString())) {
-        dialogs_.message(
+    auto noBrowser = [&dialogs = dialogs_, guide] {
+        dialogs.message(
             {QStringLiteral("Impossibile aprire la guida dell'utente %1: nessun programma del "
                             "desktop mostra le pagine HTML.")
                  .arg(guide),
              kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+    };
+    if (!launcher_.openAddress(QUrl::fromLocalFile(guide).toString(), [noBrowser](bool opened) {
+            if (!opened) {
+                noBrowser();
+            }
+        })) {
+        noBrowser();
     }
 }
 

@@ -16,7 +16,8 @@ public:
     ShellCommands(const SettingsRecord& settings, FileSystem& files, UserDialogs& dialogs,
                   ProgramLauncher& launcher, QString executableFolder);
 
-    // `Istruzionidoc`: the help document beside the loop files, with the desktop's program for it.
+    // `Istruzionidoc`: the help document beside the loop files, with the desktop's program for it;
+    // a message when there is no such program, at once or when the desktop answers.
     void istruzionidoc();
     // The user guide of the About window's link: html/index.html of the installed data folder,
     // in the desktop's browser, or a message that says it is missing.

@@ -28,6 +28,22 @@ TEST_F(ShellCommandsTest, HelpDocumentOpensWithTheDesktopProgramAsOneArgument) {
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+TEST_F(ShellCommandsTest, TheDesktopsLaterAnswerThatNoProgramTookTheHelpIsSaid) {
+    files.addFile(QStringLiteral("/musica/Loop/Sorvanta.wri"));
+    shell.istruzionidoc();
+    shell.istruzionidoc();
+    ASSERT_EQ(launcher.pendingOpens(), 2);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    launcher.answer(true);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    launcher.answer(false);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(
+        dialogs.messages().at(0),
+        (MessageRequest{QStringLiteral("Impossibile trovare il programma WordPad.exe"),
+                        QStringLiteral("Vandrelo"), MessageIcon::None, MessageButtons::Ok, 0}));
+}
+
 TEST_F(ShellCommandsTest, MissingHelpOrNoProgramForItIsSaid) {
     shell.istruzionidoc();
     ASSERT_EQ(dialogs.messages().size(), 1);
@@ -79,6 +95,8 @@ TEST_F(ShellCommandsTest, UserGuideOpensFromTheDataFolderOrItsAbsenceIsSaid) {
         }
         ShellCommands caseShell{settings, caseFiles, caseDialogs, caseLauncher, QString()};
         caseShell.openUserGuide(c.dataFolder);
+        // The desktop answers that a browser took it.
+        caseLauncher.answer(true);
         if (c.present) {
             EXPECT_EQ(caseLauncher.addresses,
                       QStringList{QStringLiteral("file:///usr/share/vandrelo/html/index.html")})
@@ -96,6 +114,19 @@ TEST_F(ShellCommandsTest, UserGuideOpensFromTheDataFolderOrItsAbsenceIsSaid) {
                 << c.what;
         }
     }
+}
+
+TEST_F(ShellCommandsTest, TheDesktopsLaterAnswerThatNoBrowserTookTheGuideIsSaid) {
+    const QString guide = QStringLiteral("/usr/share/vandrelo/html/index.html");
+    files.addFile(guide);
+    shell.openUserGuide(QStringLiteral("/usr/share/vandrelo"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    launcher.answer(false);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().at(0).text,
+              QStringLiteral("Impossibile aprire la guida dell'utente %1: nessun programma del "
+                             "desktop mostra le pagine HTML.")
+                  .arg(guide));
 }
 
 TEST_F(ShellCommandsTest, EditorStartsFromThePlayersFolderOrNothingHappens) {

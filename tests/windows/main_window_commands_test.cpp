@@ -172,7 +172,16 @@ TEST_F(MainWindowCommands, HelpOpensTheHelpDocumentFromTheMenuAndTheButton) {
         launcher.documents.clear();
         way();
         EXPECT_EQ(launcher.documents, QStringList{helpDocument});
+        launcher.answer(true);
     }
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    // The desktop answers later that no program took it.
+    click("Istruzioni");
+    launcher.answer(false);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().front().text,
+              QStringLiteral("Impossibile trovare il programma WordPad.exe"));
+    dialogs.clear();
     QFile::remove(helpDocument);
     click("Istruzioni");
     ASSERT_EQ(dialogs.messages().size(), 1);
