@@ -34,15 +34,6 @@ start_demo() {
     app_pid=$!
 }
 
-
-next_event() {
-    local line
-    IFS= read -r -t "$limit" line <&4 || return 1
-    echo "$line" >> "$work/events.log"
-    read -r kind a _ <<< "$line"
-    return 0
-}
-
 start_display
 user_config=$XDG_CONFIG_HOME
 
@@ -85,15 +76,8 @@ waits_for "$limit" found_ports || fail "the player's JACK ports did not appear"
 waits_for "$limit" connected || fail "the demo did not start with the keyboard pedal connected"
 xdotool windowfocus --sync "$main"
 
-mkfifo "$work/events"
-"$recorder" "$work/demo.wav" 120 4 "$first_tone" "$click_hz" \
-    Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2 \
-    > "$work/events" 2> "$work/recorder.log" &
-recorder_pid=$!
-exec 4< "$work/events"
-if ! next_event || [ "$kind" != recording ]; then
-    fail "the recorder did not start: $(cat "$work/recorder.log")"
-fi
+start_recorder "$work/demo.wav" 120 4 "$first_tone" \
+    Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2
 
 xdotool key Next  # pedal 1 on the keyboard pedal
 heard=no
@@ -121,7 +105,5 @@ echo "Esc prepared the song again, with the count-in of $click_beats clicks"
 screenshot "$shots/sorvanta-demo.png"
 
 [ -z "$(ls -A "$user_config")" ] || fail "the demo wrote into the user's settings folder: $(ls "$user_config")"
-kill -INT "$recorder_pid"
-wait "$recorder_pid" 2>/dev/null || true
-recorder_pid=
+stop_recorder any
 stop_program

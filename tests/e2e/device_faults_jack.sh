@@ -61,33 +61,10 @@ audio_led() {
 }
 audio_led_is() { [ "$(audio_led)" = "$1" ]; }
 
-# The recorder, listening from now on; its lines come on descriptor 4.
-start_recorder() {
-    rm -f "$work/events"
-    mkfifo "$work/events"
-    "$recorder" "$work/$1.wav" 120 30 "$tones" "$click_hz" \
-        Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2 \
-        > "$work/events" 2> "$work/recorder.log" &
-    recorder_pid=$!
-    exec 4< "$work/events"
-    if ! next_event || [ "$kind" != recording ]; then
-        fail "the recorder did not start: $(cat "$work/recorder.log")"
-    fi
-}
-
-stop_recorder() {
-    kill -INT "$recorder_pid" 2>/dev/null || true
-    wait "$recorder_pid" 2>/dev/null || true
-    recorder_pid=
-    exec 4<&-
-}
-
-next_event() {
-    local line
-    IFS= read -r -t "$limit" line <&4 || return 1
-    echo "$line" >> "$work/events.log"
-    read -r kind a _ <<< "$line"
-    return 0
+# The recorder of the player's four ports, listening from now on, into NAME.wav.
+record() {
+    start_recorder "$work/$1.wav" 120 30 "$tones" \
+        Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2
 }
 
 # expect KIND [VALUE]: the recorder's next line of that kind (clicks of another kind are skipped).
@@ -128,7 +105,7 @@ click_in "$main" $(((60 + 120) / 15 + 8)) $((menu + (6555 + 150) / 15 + 8))
 waits_for "$limit" playlist_on || fail "the play list mode could not be switched on"
 xdotool key F8 a
 
-start_recorder before
+record before
 xdotool key Escape
 for beat in $(seq "$click_beats"); do
     expect click
@@ -141,7 +118,7 @@ kill -9 "$jack_pid"
 wait "$jack_pid" 2>/dev/null || true
 jack_pid=
 expect lost
-stop_recorder
+stop_recorder any
 
 notice=$(wait_window "Vandrelo") || fail "the player did not say that the device was lost"
 screenshot "$shots/sorvanta-jack-lost.png"
@@ -159,7 +136,7 @@ waits_for "$limit" ports_there || fail "the player did not come back to the serv
 waits_for "$limit" audio_led_is 00C000 || fail "the Audio light is $(audio_led), not green, with the server back"
 
 # Heard again without anything done: the same song, going on.
-start_recorder after
+record after
 expect start 440
 echo "the song is heard again"
 [ "$(messages_shown)" -eq 0 ] || fail "a message came with the server's return"
@@ -181,6 +158,6 @@ echo "Page Down started it"
 playlist_on || fail "the play list mode was lost"
 screenshot "$shots/sorvanta-jack-back.png"
 [ "$(messages_shown)" -eq 0 ] || fail "a message is open at the end"
-stop_recorder
+stop_recorder any
 stop_program
 echo "the player came through the loss of its JACK server"

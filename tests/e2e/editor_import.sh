@@ -166,21 +166,8 @@ waits_for "$limit" connected || fail "Collega did not connect the keyboard pedal
 xdotool windowfocus --sync "$main"
 xdotool key F8 c  # the title view, and its first song at C
 
-next_event() {
-    local line
-    IFS= read -r -t "$limit" line <&4 || return 1
-    echo "$line" >> "$work/events.log"
-    read -r kind _ <<< "$line"
-}
-mkfifo "$work/events"
-"$recorder" "$work/song.wav" 60 4 "$tones" "$click_hz" \
-    Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2 \
-    > "$work/events" 2> "$work/recorder.log" &
-recorder_pid=$!
-exec 4< "$work/events"
-if ! next_event || [ "$kind" != recording ]; then
-    fail "the recorder did not start: $(cat "$work/recorder.log")"
-fi
+start_recorder "$work/song.wav" 60 4 "$tones" \
+    Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2
 
 xdotool key Escape  # Prepara: the count-in
 for beat in $(seq "$click_beats"); do
@@ -195,9 +182,7 @@ while next_event; do
     esac
 done
 [ "$kind" = quiet ] || fail "nothing new was heard for $limit s"
-kill -INT "$recorder_pid"
-wait "$recorder_pid" || fail "the recording could not be written: $(cat "$work/recorder.log")"
-recorder_pid=
+stop_recorder
 
 echo "--- the recording"
 "$check" "$work/song.wav" "$tones" "$click_hz" "$click_ms" "$click_beats" ||

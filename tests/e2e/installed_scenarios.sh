@@ -111,7 +111,7 @@ choose_from_menu "$main" "$player_menu" 25 1
 waits_for "$limit" connected || fail "Collega did not connect the keyboard pedal"
 say "the demo archive is open and the keyboard pedal connected"
 
-start_recorder first-song 90 "$first_song"
+record first-song 90 "$first_song"
 xdotool windowfocus --sync "$main"
 xdotool key Escape  # Prepara: the first song of the title view, with its count-in
 count_in
@@ -250,7 +250,7 @@ pointer_aside
 waits_for "$limit" playlist_on || fail "the play list mode could not be switched on"
 say "the setlist is shown and the play list mode on"
 
-start_recorder playlist 150 "$setlist_tones"
+record playlist 150 "$setlist_tones"
 xdotool windowfocus --sync "$main"
 xdotool key Escape  # Prepara: the setlist's first song, with its count-in
 count_in

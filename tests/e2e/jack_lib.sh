@@ -72,6 +72,48 @@ fail() {
     exit 1
 }
 
+# --- the recorder of the player's ports ---------------------------------------------------------
+
+# start_recorder WAV MAX_SECONDS QUIET_SECONDS TONES PORT...: e2e_jack_record ($recorder) on the
+# ports, into WAV, ending by itself after MAX_SECONDS or QUIET_SECONDS of nothing new; the
+# count-in click at $click_hz. Its lines are read by next_event.
+start_recorder() {
+    local wav=$1 max=$2 quiet=$3 heard=$4
+    shift 4
+    rm -f "$work/events"
+    mkfifo "$work/events"
+    "$recorder" "$wav" "$max" "$quiet" "$heard" "$click_hz" "$@" \
+        > "$work/events" 2> "$work/recorder.log" &
+    recorder_pid=$!
+    exec 4< "$work/events"
+    if ! next_event || [ "$kind" != recording ]; then
+        fail "the recorder did not start: $(cat "$work/recorder.log")"
+    fi
+}
+
+# next_event: the recorder's next line, its words in $kind, $a, $b and $c, waiting at most
+# $limit seconds.
+next_event() {
+    local line
+    IFS= read -r -t "$limit" line <&4 || return 1
+    echo "$line" >> "$work/events.log"
+    read -r kind a b c <<< "$line"
+    return 0
+}
+
+# stop_recorder [any]: the recording written and the recorder ended. With "any", however it
+# ended: a recorder that lost its server has ended by itself.
+stop_recorder() {
+    kill -INT "$recorder_pid" 2>/dev/null || true
+    if [ "${1:-}" = any ]; then
+        wait "$recorder_pid" 2>/dev/null || true
+    else
+        wait "$recorder_pid" || fail "the recording could not be written: $(cat "$work/recorder.log")"
+    fi
+    recorder_pid=
+    exec 4<&-
+}
+
 # Pixels of one exact colour in the player's window $main.
 pixels_of() {
     local X Y WIDTH HEIGHT

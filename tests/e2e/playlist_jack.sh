@@ -155,16 +155,6 @@ find_ports() {
 red_before=0
 playlist_on() { [ "$(pixels_of "#FF0000")" -gt $((red_before + 30)) ]; }  # "Play List attiva"
 
-# next_event: the recorder's next line into $kind and $a (its first value), waiting at most
-# $limit seconds.
-next_event() {
-    local line
-    IFS= read -r -t "$limit" line <&4 || return 1
-    echo "$line" >> "$work/events.log"
-    read -r kind a _ <<< "$line"
-    return 0
-}
-
 stall_server() {
     kill -STOP "$jack_pid"
     sleep 0.2
@@ -225,14 +215,7 @@ waits_for "$limit" playlist_on || fail "the play list mode could not be switched
 # The first song of the title view.
 xdotool key F8 a
 
-mkfifo "$work/events"
-"$recorder" "$work/playlist.wav" 150 4 "$tones" "$click_hz" \
-    "${song_ports[@]}" "${click_ports[@]}" > "$work/events" 2> "$work/recorder.log" &
-recorder_pid=$!
-exec 4< "$work/events"
-if ! next_event || [ "$kind" != recording ]; then
-    fail "the recorder did not start: $(cat "$work/recorder.log")"
-fi
+start_recorder "$work/playlist.wav" 150 4 "$tones" "${song_ports[@]}" "${click_ports[@]}"
 
 xdotool key Escape  # Prepara: four beats of count-in
 for beat in $(seq "$click_beats"); do
@@ -263,9 +246,7 @@ if [ "$kind" != quiet ]; then
     fail "nothing new was heard for $limit s"
 fi
 
-kill -INT "$recorder_pid"
-wait "$recorder_pid" || fail "the recording could not be written: $(cat "$work/recorder.log")"
-recorder_pid=
+stop_recorder
 for pid in "${extra_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
 done

@@ -191,29 +191,10 @@ answer_yes() {
 
 # --- the recorder of the player's ports ---------------------------------------------------------
 
-# start_recorder NAME MAX_SECONDS TONES: e2e_jack_record ($recorder) on the player's ports, into
-# $work/NAME.wav, its events read by next_event; the count-in click at $click_hz.
-start_recorder() {
-    rm -f "$work/events"
-    mkfifo "$work/events"
-    "$recorder" "$work/$1.wav" "$2" 4 "$3" "$click_hz" \
-        Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2 \
-        > "$work/events" 2> "$work/recorder.log" &
-    recorder_pid=$!
-    exec 4< "$work/events"
-    if ! next_event || [ "$kind" != recording ]; then
-        fail "the recorder did not start: $(cat "$work/recorder.log")"
-    fi
-}
-
-# next_event: the recorder's next line, its words in $kind, $a, $b and $c, waiting at most
-# $limit seconds.
-next_event() {
-    local line
-    IFS= read -r -t "$limit" line <&4 || return 1
-    echo "$line" >> "$work/events.log"
-    read -r kind a b c <<< "$line"
-    return 0
+# record NAME MAX_SECONDS TONES: the recorder on the player's four ports, into $work/NAME.wav.
+record() {
+    start_recorder "$work/$1.wav" "$2" 4 "$3" \
+        Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2
 }
 
 # count_in: the count-in heard as $click_beats clicks on the click ports, nothing else.
@@ -227,10 +208,3 @@ count_in() {
     say "the count-in of $click_beats clicks was heard on the click ports"
 }
 
-# stop_recorder: the recording written and the recorder ended.
-stop_recorder() {
-    kill -INT "$recorder_pid"
-    wait "$recorder_pid" || fail "the recording could not be written: $(cat "$work/recorder.log")"
-    recorder_pid=
-    exec 4<&-
-}
