@@ -3,104 +3,20 @@
 // was, ArchiveFile stays, the working copy and the list keep every edit, and the editor goes on.
 
 #include "tests/editor/archive_commands_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/locked_folder.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#include <csignal>
-
 namespace vandrelo {
 namespace {
 
 using testing::ArchiveCommandsFixture;
+using testing::FileSizeLimit;
+using testing::LockedFolder;
 using testing::TempFolder;
-
-bool canCreateFileIn(const QString& folder) {
-    QFile probe(joinPath(folder, QStringLiteral(".prova")));
-    if (!probe.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    probe.close();
-    probe.remove();
-    return true;
-}
-
-// A folder that takes no new files. Its permissions do that, except for root, whom they do not
-// stop: then the file system's immutable attribute does, which binds root too (the files already
-// there can still be written in place, which a save never does).
-class LockedFolder {
-public:
-    explicit LockedFolder(QString folder) : folder_(std::move(folder)) {
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
-        if (!canCreateFileIn(folder_)) {
-            locked_ = true;
-            return;
-        }
-        immutable_ = setImmutable(true);
-        locked_ = !canCreateFileIn(folder_);
-    }
-    ~LockedFolder() {
-        if (immutable_) {
-            setImmutable(false);
-        }
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    LockedFolder(const LockedFolder&) = delete;
-    LockedFolder& operator=(const LockedFolder&) = delete;
-
-    bool locked() const { return locked_; }
-
-private:
-    bool setImmutable(bool on) {
-        const int fd = ::open(folder_.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) {
-            return false;
-        }
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    QString folder_;
-    bool locked_ = false;
-    bool immutable_ = false;
-};
-
-// Files of this process may not grow past `bytes`: a write beyond it fails as it does on a full
-// disk (EFBIG instead of ENOSPC), for root too and without mounting anything.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &before_);
-        signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, before_.rlim_max};
-        applied_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, signalBefore_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool applied() const { return applied_; }
-
-private:
-    rlimit before_{};
-    void (*signalBefore_)(int) = nullptr;
-    bool applied_ = false;
-};
 
 class FailingSaves : public ArchiveCommandsFixture {
 protected:

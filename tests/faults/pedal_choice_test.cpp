@@ -2,7 +2,7 @@
 // takes no new files): the choice holds for this run, and the player says once that it will not
 // be remembered, not at every character typed in the port box.
 
-#include "tests/faults/locked_folder.h"
+#include "tests/support/locked_folder.h"
 #include "tests/player/player_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ protected:
 TEST_F(PedalChoiceNotRemembered, SaidOnceAndTheChoiceHoldsForThisRun) {
     const QString pedalFile = QDir(configFolder()).filePath(QStringLiteral("Sorvanta-pedali.txt"));
     {
-        faults::LockedFolder locked(configFolder());
+        testing::LockedFolder locked(configFolder());
         if (!locked.locked()) {
             GTEST_SKIP() << "neither permissions nor the immutable attribute stop writes here";
         }

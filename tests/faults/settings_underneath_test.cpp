@@ -5,7 +5,7 @@
 #include "settings/port_choice.h"
 #include "settings/settings_file.h"
 #include "settings/side_file.h"
-#include "tests/faults/locked_folder.h"
+#include "tests/support/locked_folder.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -59,7 +59,7 @@ TEST(SmallFilesUnderneath, AFolderThatTakesNoNewFiles) {
         const QString path = root.write(file.name, file.before);
         QString said;
         {
-            faults::LockedFolder locked(root.path());
+            testing::LockedFolder locked(root.path());
             if (!locked.locked()) {
                 GTEST_SKIP() << "neither permissions nor the immutable attribute stop writes here";
             }

@@ -8,7 +8,7 @@
 #include "settings/port_choice.h"
 #include "settings/settings_file.h"
 #include "settings/side_file.h"
-#include "tests/faults/file_size_limit.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -77,7 +77,7 @@ TEST(ShortWrites, TheFileStaysAsItWasAndTheWriteSaysItFailed) {
         QString said;
         bool claimed = false;
         {
-            faults::FileSizeLimit limit(static_cast<rlim_t>(write.limit));
+            testing::FileSizeLimit limit(static_cast<rlim_t>(write.limit));
             if (!limit.applied()) {
                 GTEST_SKIP() << "the file size limit cannot be set";
             }

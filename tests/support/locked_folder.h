@@ -8,7 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace faults {
+namespace vandrelo::testing {
 
 // A folder that takes no new files and lets none be renamed or removed. Its permissions do that,
 // except for root, whom they do not stop: then the file system's immutable attribute does, which
@@ -65,4 +65,4 @@ private:
     bool immutable_ = false;
 };
 
-}  // namespace faults
+}  // namespace vandrelo::testing

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-namespace faults {
+namespace vandrelo::testing {
 
 // Files of this process may not grow past `bytes` while it lives: a write beyond it fails as on a
 // full disk (EFBIG instead of ENOSPC), for root too and without mounting anything.
@@ -31,4 +31,4 @@ private:
     bool applied_ = false;
 };
 
-}  // namespace faults
+}  // namespace vandrelo::testing
