@@ -48,21 +48,21 @@ bool DesktopLauncher::open(const QString& target, OpenAnswer answer) {
     process->setStandardOutputFile(QProcess::nullDevice());
     // The opener's reasons ("no method available ...") go where the program's own messages go.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The opener's end, or its failure to start at all, is the one answer.
+    const auto reply = [process, answer = std::move(answer)](bool opened) {
+        process->deleteLater();
+        if (answer) {
+            answer(opened);
+        }
+    };
     QObject::connect(process, &QProcess::finished, process,
-                     [process, answer](int code, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         if (answer) {
-                             answer(status == QProcess::NormalExit && code == 0);
-                         }
+                     [reply](int code, QProcess::ExitStatus status) {
+                         reply(status == QProcess::NormalExit && code == 0);
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, answer](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart) {
-                             return;
-                         }
-                         process->deleteLater();
-                         if (answer) {
-                             answer(false);
+                     [reply](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             reply(false);
                          }
                      });
     process->start();

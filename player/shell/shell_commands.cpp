@@ -30,17 +30,15 @@ void ShellCommands::istruzionidoc() {
         return;
     }
     // No program for the document, whether the desktop's opener is missing or it found none.
-    auto noProgram = [&dialogs = dialogs_] {
-        dialogs.message({QStringLiteral("Impossibile trovare il programma WordPad.exe"),
-                         kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+    const auto answer = [&dialogs = dialogs_](bool opened) {
+        if (!opened) {
+            dialogs.message({QStringLiteral("Impossibile trovare il programma WordPad.exe"),
+                             kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+        }
     };
     // The path goes to the desktop as one argument, never through a shell.
-    if (!launcher_.openDocument(help, [noProgram](bool opened) {
-            if (!opened) {
-                noProgram();
-            }
-        })) {
-        noProgram();
+    if (!launcher_.openDocument(help, answer)) {
+        answer(false);
     }
 }
 
@@ -55,19 +53,17 @@ void ShellCommands::openUserGuide(const QString& dataFolder) {
              kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
         return;
     }
-    auto noBrowser = [&dialogs = dialogs_, guide] {
-        dialogs.message(
-            {QStringLiteral("Impossibile aprire la guida dell'utente %1: nessun programma del "
-                            "desktop mostra le pagine HTML.")
-                 .arg(guide),
-             kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+    const auto answer = [&dialogs = dialogs_, guide](bool opened) {
+        if (!opened) {
+            dialogs.message(
+                {QStringLiteral("Impossibile aprire la guida dell'utente %1: nessun programma del "
+                                "desktop mostra le pagine HTML.")
+                     .arg(guide),
+                 kPlayerMessageTitle, MessageIcon::None, MessageButtons::Ok, 0});
+        }
     };
-    if (!launcher_.openAddress(QUrl::fromLocalFile(guide).toString(), [noBrowser](bool opened) {
-            if (!opened) {
-                noBrowser();
-            }
-        })) {
-        noBrowser();
+    if (!launcher_.openAddress(QUrl::fromLocalFile(guide).toString(), answer)) {
+        answer(false);
     }
 }
 
