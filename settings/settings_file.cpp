@@ -1,11 +1,11 @@
 #include "settings/settings_file.h"
 
 #include "settings/settings_fields.h"
+#include "settings/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <utility>
@@ -13,19 +13,6 @@
 namespace vandrelo {
 
 namespace {
-
-// QSaveFile writes a temporary file next to the target and renames it only after a complete,
-// flushed write, so an interrupted save leaves the previous file intact.
-bool saveAtomically(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    // A short content waits in QSaveFile's buffer, and commit() does not notice that writing it
-    // out failed (a full disk): it would put an empty file in place of the old one. The buffer is
-    // written out first, and without commit() the temporary file is discarded.
-    return file.write(content) == content.size() && file.flush() && file.commit();
-}
 
 QString readProblem(const QFile& file) {
     switch (file.error()) {
@@ -113,7 +100,7 @@ std::optional<QString> SettingsFile::write(const QByteArray& content) {
                 .arg(QDir::toNativeSeparators(path()));
         }
     }
-    if (QDir().mkpath(folder_) && saveAtomically(path(), content)) {
+    if (QDir().mkpath(folder_) && saveWhole(path(), content)) {
         return std::nullopt;
     }
     return QStringLiteral(
@@ -141,7 +128,7 @@ std::optional<QString> SettingsFile::backUp() {
     }
     const QString backup = numberedBackupPath(free);
     // What cannot be read cannot be copied; moved aside, it is kept all the same.
-    const bool kept = content ? saveAtomically(backup, *content) : QFile::rename(path(), backup);
+    const bool kept = content ? saveWhole(backup, *content) : QFile::rename(path(), backup);
     if (!kept) {
         return std::nullopt;
     }

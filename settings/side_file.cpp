@@ -1,9 +1,10 @@
 #include "settings/side_file.h"
 
+#include "settings/whole_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vandrelo {
 
@@ -36,18 +37,11 @@ bool SideFile::write(const QMap<QString, QString>& values) const {
     if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
         return false;
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     QString text;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         text += oneLine(it.key()) + QLatin1Char('=') + oneLine(it.value()) + QLatin1Char('\n');
     }
-    const QByteArray bytes = text.toUtf8();
-    // Written out before commit(), which does not notice that writing out its buffer failed (a
-    // full disk) and would put an empty file in place of the old one.
-    return file.write(bytes) == bytes.size() && file.flush() && file.commit();
+    return saveWhole(path_, text.toUtf8());
 }
 
 bool SideFile::setValue(const QString& key, const QString& value) const {
