@@ -11,6 +11,9 @@ void ScriptedDialogs::clear() {
 
 MessageAnswer ScriptedDialogs::message(const MessageRequest& request) {
     messages_ << request;
+    if (whileMessageOpen_) {
+        whileMessageOpen_();
+    }
     const QList<MessageAnswer> possible = answersOf(request.buttons);
     if (!answers_.empty()) {
         const MessageAnswer answer = answers_.front();

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <deque>
+#include <functional>
 
 namespace vandrelo {
 
@@ -12,6 +13,9 @@ namespace vandrelo {
 // A file, colour, font or folder dialog with no scripted answer is cancelled.
 class ScriptedDialogs final : public UserDialogs {
 public:
+    // What happens while a message box is open, before it is answered: a real one runs the event
+    // loop until it is closed, and the timers with it (a test advances virtual time here).
+    void whileMessageOpen(std::function<void()> step) { whileMessageOpen_ = std::move(step); }
     void answerNext(MessageAnswer answer) { answers_.push_back(answer); }
     void chooseFilesNext(const QStringList& paths) { files_.push_back(paths); }
     void chooseFileNext(const QString& path) { files_.push_back(QStringList{path}); }
@@ -36,6 +40,7 @@ public:
     void beep() override { ++beeps_; }
 
 private:
+    std::function<void()> whileMessageOpen_;
     std::deque<MessageAnswer> answers_;
     std::deque<QStringList> files_;
     std::deque<std::optional<std::int32_t>> colors_;

@@ -5,33 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace vandrelo {
 namespace {
 
-// A message box runs the event loop until it is closed, and the timers with it: here the
-// answer comes after a second of virtual time.
-class SlowDialogs final : public UserDialogs {
-public:
-    SlowDialogs(ScriptedDialogs& recorded, VirtualClock& time) : recorded_(recorded), time_(time) {}
-    MessageAnswer message(const MessageRequest& request) override {
-        const MessageAnswer answer = recorded_.message(request);
-        time_.advance(1000);
-        return answer;
-    }
-    QStringList openFiles(const FileDialogRequest&) override { return {}; }
-    QString saveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<std::int32_t> chooseColor(std::int32_t) override { return {}; }
-    std::optional<FontChoice> chooseFont(const FontChoice&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    void beep() override {}
-
-private:
-    ScriptedDialogs& recorded_;
-    VirtualClock& time_;
-};
-
 class AudioStatusTest : public testing::LogicFixture {
 protected:
+    // A message box runs the event loop until it is closed, and the timers with it: here the
+    // answer comes after a second of virtual time.
+    AudioStatusTest() {
+        dialogs.whileMessageOpen([this] { time.advance(1000); });
+    }
+
     QStringList texts() const {
         QStringList said;
         for (const MessageRequest& request : dialogs.messages()) {
@@ -45,8 +32,7 @@ protected:
     }
 
     testing::FakeAudioView view;
-    SlowDialogs slowDialogs{dialogs, time};
-    AudioStatus status{audioOutput, timers, slowDialogs, view};
+    AudioStatus status{audioOutput, timers, dialogs, view};
 };
 
 TEST_F(AudioStatusTest, NoDeviceAfterTheFirstLookIsSaidOnceAndShownRed) {
@@ -109,6 +95,56 @@ TEST_F(AudioStatusTest, EveryLossIsSaidOnceWhileTheShowGoesOn) {
     audioOutput.loseDevice();
     time.advance(10000);
     EXPECT_EQ(texts().size(), 2);
+}
+
+// A sound device that comes and goes (a loose cable, a sound server that its service manager
+// restarts as fast as it falls) while the performer has not yet closed the message of its first
+// loss: the message box runs the event loop, and the audio status's timer with it, so every new
+// loss would open one more box on top of the others.
+TEST_F(AudioStatusTest, LossesWhileTheMessageIsOpenAreFoldedIntoIt) {
+    // The first message box stays open while the device flickers: back for a quarter of a
+    // second, lost again, six times, and then ten seconds more before the performer closes it.
+    // Any other is closed at once.
+    int open = 0;
+    int maxOpen = 0;
+    int flickers = 6;
+    dialogs.whileMessageOpen([&] {
+        ++open;
+        maxOpen = std::max(maxOpen, open);
+        const int now = std::exchange(flickers, 0);
+        for (int i = 0; i < now; ++i) {
+            audioOutput.setHasDevice(true);
+            time.advance(AudioStatus::kIntervalMs);
+            audioOutput.loseDevice();
+            time.advance(AudioStatus::kIntervalMs);
+        }
+        if (now > 0) {
+            time.advance(10000);
+        }
+        --open;
+    });
+    status.start();
+    time.advance(AudioStatus::kIntervalMs);
+    ASSERT_EQ(view.leds.value(Led::LedAudio), AudioStatus::kWithDevice);
+
+    audioOutput.loseDevice();
+    time.advance(AudioStatus::kIntervalMs);
+
+    EXPECT_EQ(maxOpen, 1) << "message boxes open one on top of the other";
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().front().text, AudioStatus::lostText());
+    EXPECT_EQ(audioOutput.lostCount(), 7);
+    // The light followed the device all along and shows it lost.
+    EXPECT_EQ(view.leds.value(Led::LedAudio), AudioStatus::kWithoutDevice);
+
+    // Once the message is closed, a new loss is said again.
+    audioOutput.setHasDevice(true);
+    time.advance(AudioStatus::kIntervalMs);
+    EXPECT_EQ(view.leds.value(Led::LedAudio), AudioStatus::kWithDevice);
+    audioOutput.loseDevice();
+    time.advance(AudioStatus::kIntervalMs);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    status.stop();
 }
 
 }  // namespace
