@@ -170,18 +170,9 @@ start_recorder "$work/song.wav" 60 4 "$tones" \
     Sorvanta:out_1 Sorvanta:out_2 Sorvanta:click_1 Sorvanta:click_2
 
 xdotool key Escape  # Prepara: the count-in
-for beat in $(seq "$click_beats"); do
-    next_event || fail "count-in beat $beat not heard"
-    [ "$kind" = click ] || fail "heard '$kind' during the count-in"
-done
+hear_count_in
 xdotool key Next  # pedal 1 on the keyboard pedal: the song starts
-while next_event; do
-    case $kind in
-        quiet) break ;;
-        full | lost) fail "the recording ended early ($kind)" ;;
-    esac
-done
-[ "$kind" = quiet ] || fail "nothing new was heard for $limit s"
+listen_until_quiet
 stop_recorder
 
 echo "--- the recording"

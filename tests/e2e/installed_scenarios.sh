@@ -257,7 +257,8 @@ count_in
 xdotool key Next  # pedal 1: the play list runs on by itself from here
 songs=0
 shot=no
-while next_event; do
+# The middle of the second song is photographed.
+on_event() {
     case $kind in
         start) songs=$((songs + 1)) ;;
         middle)
@@ -266,11 +267,9 @@ while next_event; do
                 shot=yes
             fi
             ;;
-        quiet) break ;;
-        full | lost) fail "the recording ended early ($kind)" ;;
     esac
-done
-[ "$kind" = quiet ] || fail "nothing new was heard for $limit s"
+}
+listen_until_quiet on_event
 stop_recorder
 echo "--- the recording"
 "$check" "$work/playlist.wav" "$setlist_tones" "$click_hz" "$click_ms" "$click_beats" ||

@@ -101,6 +101,30 @@ next_event() {
     return 0
 }
 
+# hear_count_in: the recorder's next $click_beats lines are the count-in's clicks.
+hear_count_in() {
+    local beat
+    for beat in $(seq "$click_beats"); do
+        next_event || fail "count-in beat $beat not heard"
+        [ "$kind" = click ] || fail "heard '$kind' during the count-in"
+    done
+}
+
+# listen_until_quiet [HANDLER]: the recorder's lines until it has heard nothing new for its quiet
+# time, each one given first to HANDLER (a function of the check's that reads $kind and $a) when
+# there is one. Fails when the recording ends early or never goes quiet.
+listen_until_quiet() {
+    while next_event; do
+        case $kind in
+            quiet) return 0 ;;
+            full | lost) fail "the recording ended early ($kind)" ;;
+        esac
+        [ -z "${1:-}" ] || "$1"
+    done
+    kill -0 "$recorder_pid" 2>/dev/null || fail "the recorder ended: $(cat "$work/recorder.log")"
+    fail "nothing new was heard for $limit s"
+}
+
 # stop_recorder [any]: the recording written and the recorder ended. With "any", however it
 # ended: a recorder that lost its server has ended by itself.
 stop_recorder() {

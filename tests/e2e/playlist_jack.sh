@@ -218,16 +218,14 @@ xdotool key F8 a
 start_recorder "$work/playlist.wav" 150 4 "$tones" "${song_ports[@]}" "${click_ports[@]}"
 
 xdotool key Escape  # Prepara: four beats of count-in
-for beat in $(seq "$click_beats"); do
-    next_event || fail "count-in beat $beat not heard"
-    [ "$kind" = click ] || fail "heard '$kind' during the count-in"
-done
+hear_count_in
 
 load_machine
 xdotool key Next  # pedal 1 on the keyboard pedal: the first song starts
 songs=0
 shot=no
-while next_event; do
+# Each song stalls the server in its middle; the second middle is photographed.
+on_event() {
     case $kind in
         start) songs=$((songs + 1)) ;;
         middle)
@@ -237,14 +235,9 @@ while next_event; do
                 shot=yes
             fi
             ;;
-        quiet) break ;;
-        full | lost) fail "the recording ended early ($kind)" ;;
     esac
-done
-if [ "$kind" != quiet ]; then
-    kill -0 "$recorder_pid" 2>/dev/null || fail "the recorder ended: $(cat "$work/recorder.log")"
-    fail "nothing new was heard for $limit s"
-fi
+}
+listen_until_quiet on_event
 
 stop_recorder
 for pid in "${extra_pids[@]}"; do
