@@ -134,6 +134,14 @@ TEST_F(MainWindowCommands, TheAboutWindowsButtonsAndWebLine) {
     QTest::mouseClick(about()->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
     EXPECT_EQ(launcher.addresses, QStringList{QUrl::fromLocalFile(guide).toString()});
     EXPECT_TRUE(dialogs.messages().isEmpty());
+    // The desktop answers later that no browser took it: the player says so.
+    launcher.answer(false);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().front().text,
+              QStringLiteral("Impossibile aprire la guida dell'utente %1: nessun programma del "
+                             "desktop mostra le pagine HTML.")
+                  .arg(guide));
+    dialogs.clear();
     // Without it, the player says so and opens nothing.
     QFile::remove(guide);
     QTest::mouseClick(about()->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
